@@ -1,0 +1,2 @@
+// Removed once the game has sources of its own.
+namespace game {}

@@ -1,0 +1,2 @@
+// Removed once the layer has sources of its own.
+namespace kit {}
