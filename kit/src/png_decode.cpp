@@ -61,6 +61,7 @@ bool DecodeInto(png_structp png, png_infop info, Picture& out, std::vector<png_b
     rows[y] = reinterpret_cast<png_bytep>(out.pixels.data() + size_t{y} * width);
   }
   png_read_image(png, rows.data());
+  png_read_end(png, nullptr);  // a file cut anywhere, even after the pixels, is damaged
   return true;
 }
 
