@@ -125,6 +125,30 @@ void BM_BattleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);
 
+// A flashing afterimage trail: 25 snapshots, each a picture plus its own full-screen flash.
+void BM_FlashTrailFrame(benchmark::State& state) {
+  kit::DeleteAllImages();
+  const BattleScene scene;
+  kit::SetDepthWrite(1);
+  for (auto _ : state) {
+    kit::surface::Clear();
+    for (int i = 0; i < 25; ++i) {
+      kit::SetBlendMode(kit::kBlendAlpha, 128);
+      kit::DrawImageRotatedPivot(150 + i * 12, 295, 100, 125, 1.0, 0.0, scene.fighter[0], 1, 0);
+      kit::SetBlendMode(kit::kBlendAdd, 100);
+      kit::SetDepthTest(1);
+      kit::DrawBoxToDepth(0, 0, 640, 480, 1, 0);
+      kit::DrawImageRotatedToDepth(150 + i * 12, 295, 1.0, 0.0, scene.fighter[0], 1, 0);
+      kit::DrawRectangle(0, 0, 640, 480, kit::MakeColor(255, 255, 0), 1);
+      kit::SetDepthTest(0);
+    }
+    kit::SetBlendMode(kit::kBlendNone, 0);
+    benchmark::DoNotOptimize(kit::surface::Colour()[320 * 240]);
+  }
+  kit::DeleteAllImages();
+}
+BENCHMARK(BM_FlashTrailFrame)->Unit(benchmark::kMillisecond);
+
 void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + length);

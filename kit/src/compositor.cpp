@@ -56,9 +56,9 @@ struct State {
   bool depthTest = false;
   bool depthWrite = false;
   float depthValue = 1.0f;
-  // Outside this box the depth buffer holds nothing above 0.0, so a depth-tested draw at a
-  // positive value can skip it: this keeps a full-screen flash down to its sprite's size.
-  Box mayPass = kScreen;
+  // Outside this box the depth buffer holds exactly 0.0. A depth-tested draw at a positive value
+  // skips it and a zero box need not rewrite it: a full-screen flash costs its sprite's size.
+  Box nonZero = kScreen;
 } g_state;
 
 DepthUse CurrentDepthUse() {
@@ -68,19 +68,24 @@ DepthUse CurrentDepthUse() {
 
 // Restricts a draw to where it can change anything and notes the depth it writes.
 Box PrepareDepth(Box box) {
-  if (g_state.depthTest && g_state.depthValue > 0.0f) box = Intersect(box, g_state.mayPass);
-  if (g_state.depthTest && g_state.depthWrite && g_state.depthValue > 0.0f && !box.Empty()) {
-    g_state.mayPass = Union(g_state.mayPass, box);
+  if (g_state.depthTest && g_state.depthValue > 0.0f) box = Intersect(box, g_state.nonZero);
+  if (g_state.depthTest && g_state.depthWrite && g_state.depthValue != 0.0f && !box.Empty()) {
+    g_state.nonZero = Union(g_state.nonZero, box);
   }
   return box;
 }
 
-void NoteDepthWritten(Box box, float value) {
-  if (value > 0.0f) {
-    g_state.mayPass = Union(g_state.mayPass, box);
-  } else if (Covers(box, g_state.mayPass)) {
-    g_state.mayPass = kNothing;
+// Notes a depth-only write of `value` over (part of) `box`; returns the part that still needs
+// writing: a zero box over every non-zero depth only has to clear what was non-zero.
+Box NoteDepthWritten(Box box, float value) {
+  if (value != 0.0f) {
+    g_state.nonZero = Union(g_state.nonZero, box);
+    return box;
   }
+  if (!Covers(box, g_state.nonZero)) return box;
+  const Box stale = g_state.nonZero;
+  g_state.nonZero = kNothing;
+  return stale;
 }
 
 // ---- spans: one destination row run each ------------------------------------------------------
@@ -101,23 +106,49 @@ struct PictureRun {
 };
 
 template <int Slot, int Depth, bool Bright, bool Alpha>
+[[gnu::always_inline]] inline void Shade(uint32_t& colour, float& depth, uint32_t texel, const Pen& pen) {
+  const uint32_t alpha = Alpha ? texel >> 24 : 255;
+  if (Alpha && alpha == 0) return;
+  if (Depth != kNoTest && !(pen.depthValue <= depth)) return;
+  uint32_t source = texel & 0xFFFFFF;
+  if (Bright) source = blend::Mul(source, pen.brightness);
+  const uint32_t a = Slot == blend::kNone ? alpha : blend::Div255(alpha * pen.param);
+  if (Slot <= blend::kAlpha && a == 255) {
+    colour = source;
+  } else {
+    colour = blend::Apply<Slot>(colour, source, a);
+  }
+  if (Depth == kTestAndWrite) depth = pen.depthValue;
+}
+
+template <int Slot, int Depth, bool Bright, bool Alpha>
 void PictureSpan(const PictureRun& run, const Pen& pen) {
+  // Unscaled, unrotated runs (plain and mirrored draws, text, glyphs) read one picture row in
+  // order, which the compiler can vectorise.
+  uint32_t* const colour = run.colour;
+  float* const depth = run.depth;
+  const int count = run.count;
+  const Pen local = pen;
+  if (run.dv == 0 && (run.du == kOne || run.du == -kOne)) {
+    const uint32_t* row = run.pixels + (run.v >> 32) * run.width + (run.u >> 32);
+    if (run.du == kOne) {
+      for (int i = 0; i < count; ++i) {
+        Shade<Slot, Depth, Bright, Alpha>(colour[i], depth[i], row[i], local);
+      }
+    } else {
+      for (int i = 0; i < count; ++i) {
+        Shade<Slot, Depth, Bright, Alpha>(colour[i], depth[i], row[-i], local);
+      }
+    }
+    return;
+  }
+  const uint32_t* const pixels = run.pixels;
+  const int64_t width = run.width, du = run.du, dv = run.dv;
   int64_t u = run.u;
   int64_t v = run.v;
-  for (int i = 0; i < run.count; ++i, u += run.du, v += run.dv) {
-    const uint32_t texel = run.pixels[(v >> 32) * run.width + (u >> 32)];
-    const uint32_t alpha = Alpha ? texel >> 24 : 255;
-    if (Alpha && alpha == 0) continue;
-    if (Depth != kNoTest && !(pen.depthValue <= run.depth[i])) continue;
-    uint32_t source = texel & 0xFFFFFF;
-    if (Bright) source = blend::Mul(source, pen.brightness);
-    const uint32_t a = Slot == blend::kNone ? alpha : blend::Div255(alpha * pen.param);
-    if (Slot <= blend::kAlpha && a == 255) {
-      run.colour[i] = source;
-    } else {
-      run.colour[i] = blend::Apply<Slot>(run.colour[i], source, a);
-    }
-    if (Depth == kTestAndWrite) run.depth[i] = pen.depthValue;
+  for (int i = 0; i < count; ++i, u += du, v += dv) {
+    Shade<Slot, Depth, Bright, Alpha>(colour[i], depth[i], pixels[(v >> 32) * width + (u >> 32)],
+                                      local);
   }
 }
 
@@ -127,24 +158,71 @@ struct FillRun {
   int count;
 };
 
+template <int Depth, class Op>
+[[gnu::always_inline]] inline void FillWith(const FillRun& run, float depthValue, Op op) {
+  uint32_t* const colour = run.colour;
+  float* const depth = run.depth;
+  const int count = run.count;
+  for (int i = 0; i < count; ++i) {
+    if (Depth != kNoTest && !(depthValue <= depth[i])) continue;
+    colour[i] = op(colour[i]);
+    if (Depth == kTestAndWrite) depth[i] = depthValue;
+  }
+}
+
+// A uniform colour: whatever depends on the colour alone is worked out once per run.
 template <int Slot, int Depth>
 void FillSpan(const FillRun& run, uint32_t source, uint32_t a, float depthValue) {
-  if (Slot == blend::kNone && Depth == kNoTest) {
-    std::fill(run.colour, run.colour + run.count, source);
-    return;
-  }
-  for (int i = 0; i < run.count; ++i) {
-    if (Depth != kNoTest && !(depthValue <= run.depth[i])) continue;
-    run.colour[i] = blend::Apply<Slot>(run.colour[i], source, a);
-    if (Depth == kTestAndWrite) run.depth[i] = depthValue;
+  using namespace blend;
+  if constexpr (Slot == kNone || Slot == kAlpha || Slot == kComplement) {
+    const uint32_t target = Slot == kComplement ? ~source & 0xFFFFFF : source;
+    if (Depth == kNoTest && a == 255) {
+      std::fill(run.colour, run.colour + run.count, target);
+      return;
+    }
+    const uint32_t ia = 255 - a;
+    const uint32_t rbPart = (target & 0xFF00FF) * a + 0x800080;
+    const uint32_t gPart = (target & 0x00FF00) * a + 0x008000;
+    FillWith<Depth>(run, depthValue, [=](uint32_t d) {
+      uint32_t rb = (d & 0xFF00FF) * ia + rbPart;
+      uint32_t g = (d & 0x00FF00) * ia + gPart;
+      rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+      g = ((g + ((g >> 8) & 0x00FF00)) >> 8) & 0x00FF00;
+      return rb | g;
+    });
+  } else if constexpr (Slot == kAdd) {
+    const uint32_t added = Scale(source, a);
+    FillWith<Depth>(run, depthValue, [=](uint32_t d) { return AddSaturated(d, added); });
+  } else if constexpr (Slot == kMultiply) {
+    const uint32_t factor = Lerp(0xFFFFFF, source, a);
+    if (factor == (factor & 0xFF) * 0x010101) {  // a grey factor: fades and darkening
+      FillWith<Depth>(run, depthValue, [=](uint32_t d) { return Scale(d, factor & 0xFF); });
+    } else {
+      FillWith<Depth>(run, depthValue, [=](uint32_t d) { return Mul(d, factor); });
+    }
+  } else {
+    FillWith<Depth>(run, depthValue, [=](uint32_t d) { return Apply<Slot>(d, source, a); });
   }
 }
 
 void MaskSpan(const PictureRun& run, const Pen& pen) {
+  float* const depth = run.depth;
+  const int count = run.count;
+  const float value = pen.depthValue;
+  if (run.dv == 0 && (run.du == kOne || run.du == -kOne)) {
+    const uint32_t* row = run.pixels + (run.v >> 32) * run.width + (run.u >> 32);
+    const int step = run.du == kOne ? 1 : -1;
+    for (int i = 0; i < count; ++i) {
+      if (row[i * step] >> 24) depth[i] = value;
+    }
+    return;
+  }
+  const uint32_t* const pixels = run.pixels;
+  const int64_t width = run.width, du = run.du, dv = run.dv;
   int64_t u = run.u;
   int64_t v = run.v;
-  for (int i = 0; i < run.count; ++i, u += run.du, v += run.dv) {
-    if (run.pixels[(v >> 32) * run.width + (u >> 32)] >> 24) run.depth[i] = pen.depthValue;
+  for (int i = 0; i < count; ++i, u += du, v += dv) {
+    if (pixels[(v >> 32) * width + (u >> 32)] >> 24) depth[i] = value;
   }
 }
 
@@ -203,7 +281,8 @@ void Constrain(int64_t a, int64_t d, int64_t lo, int64_t hi, int64_t& first, int
 
 bool ToFixed(double value, int64_t& out) {
   if (!(std::fabs(value) < double(int64_t{1} << 29))) return false;
-  out = std::llround(value * double(kOne));
+  const double scaled = value * double(kOne);
+  out = int64_t(scaled + (scaled < 0 ? -0.5 : 0.5));
   return true;
 }
 
@@ -297,7 +376,7 @@ void DrawPlaced(const Picture& pic, const Placement& place, bool transparent) {
 }
 
 void MaskPlaced(const Picture& pic, const Placement& place, float value) {
-  NoteDepthWritten(place.box, value);
+  if (value != 0.0f) NoteDepthWritten(place.box, value);  // a shape never clears its whole box
   const Pen pen{0, 0, value};
   float* depth = surface::Depth();
   WalkPicture(pic, place.map, place.box,
@@ -481,7 +560,7 @@ int SlotOf(int mode) {
 
 namespace compositor {
 
-void DepthFilled(float value) { g_state.mayPass = value > 0.0f ? kScreen : kNothing; }
+void DepthFilled(float value) { g_state.nonZero = value != 0.0f ? kScreen : kNothing; }
 
 void DrawPictureAt(const Picture& pic, int x, int y, bool transparent) {
   Placement place;
@@ -556,10 +635,9 @@ int DrawBoxToDepth(int x1, int y1, int x2, int y2, int filled, int depthFlag) {
   const float value = depthFlag ? 1.0f : 0.0f;
   const Box box = Intersect(Ordered(x1, y1, x2, y2), kScreen);
   if (filled) {
-    NoteDepthWritten(box, value);
-    FillDepth(box, value);
+    FillDepth(NoteDepthWritten(box, value), value);
   } else {
-    if (value > 0.0f) NoteDepthWritten(box, value);
+    if (value != 0.0f) NoteDepthWritten(box, value);
     Outline(Ordered(x1, y1, x2, y2), [&](Box side) { FillDepth(side, value); });
   }
   return 0;

@@ -151,5 +151,37 @@ TEST_F(DepthTest, StunBarHidesWhereAFlashLeftZero) {
   EXPECT_EQ(Pixel(95, 22), 0x64FFFFu);
 }
 
+// Successive flashes in one frame (an afterimage trail): each must light only its own shape,
+// whatever the earlier ones left, and the zero mask of a shape clears only that shape.
+TEST_F(DepthTest, SuccessiveFlashesStayConfinedToTheirShapes) {
+  const kit::ImageHandle shape = MakeShape(57, 43);
+  kit::surface::Clear();
+  kit::DrawImageRotated(100, 100, 1.0, 0.2, shape, 1, 0);
+  kit::DrawImageRotated(400, 300, 1.3, 0.0, shape, 1, 1);
+  const std::vector<bool> pictures = Lit();
+  kit::surface::Clear();
+  kit::SetBlendMode(kit::kBlendAdd, 255);
+  kit::SetDepthTest(1);
+  kit::SetDepthWrite(1);
+  kit::DrawBoxToDepth(0, 0, 640, 480, 1, 0);
+  kit::DrawImageRotatedToDepth(100, 100, 1.0, 0.2, shape, 1, 0);
+  kit::DrawRectangle(0, 0, 640, 480, 0x0000FF, 1);
+  kit::DrawBoxToDepth(0, 0, 640, 480, 1, 0);
+  kit::DrawImageRotatedToDepth(400, 300, 1.3, 0.0, shape, 1, 1);
+  kit::DrawRectangle(0, 0, 640, 480, 0x0000FF, 1);
+  EXPECT_EQ(Lit(), pictures);
+  int raised = 0;
+  for (int i = 0; i < kW * kH; ++i) {
+    if (kit::surface::Depth()[i] == 0.0f) continue;
+    ASSERT_GT(i / kW, 200) << "the first shape's mask was not cleared at " << i;
+    ++raised;
+  }
+  EXPECT_GT(raised, 1000);
+  kit::DrawImageRotatedToDepth(400, 300, 1.3, 0.0, shape, 0, 1);  // back to zero, shape only
+  for (int i = 0; i < kW * kH; ++i) ASSERT_EQ(kit::surface::Depth()[i], 0.0f) << i;
+  kit::DrawRectangle(0, 0, 640, 480, 0xFF0000, 1);
+  EXPECT_EQ(Lit(), pictures);
+}
+
 }  // namespace
 }  // namespace kit_draw_test
