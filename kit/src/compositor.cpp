@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "blend.h"
@@ -334,31 +333,38 @@ bool PlacePicture(const Picture& pic, double x, double y, double pivotX, double 
   return true;
 }
 
+// Every row of the box is whole unless a limit narrows it (a triangle's edges).
+struct WholeRows {
+  void operator()(int, int64_t&, int64_t&) const {}
+};
+
 // Walks the pixels of `box` whose centres map inside the picture, one row run at a time.
-template <class Emit>
-void WalkPicture(const Picture& pic, const Mapping& m, Box box, Emit&& emit) {
+template <class Limit, class Emit>
+void WalkPicture(const Picture& pic, const Mapping& m, Box box, const Limit& limit, Emit&& emit) {
   int64_t du, dv;
   if (box.Empty() || !ToFixed(m.ux, du) || !ToFixed(m.vx, dv)) return;
   const int64_t uLast = int64_t{pic.width} * kOne - 1;
   const int64_t vLast = int64_t{pic.height} * kOne - 1;
-  const double cx = box.x0 + 0.5;
   for (int y = box.y0; y < box.y1; ++y) {
-    const double cy = y + 0.5;
+    int64_t left = box.x0, right = box.x1 - 1;
+    limit(y, left, right);
+    const double cx = double(left) + 0.5, cy = y + 0.5;
     int64_t u, v;
-    if (!PositionToFixed(m.u0 + m.ux * cx + m.uy * cy, u) ||
+    if (left > right || !PositionToFixed(m.u0 + m.ux * cx + m.uy * cy, u) ||
         !PositionToFixed(m.v0 + m.vx * cx + m.vy * cy, v)) {
       continue;
     }
-    int64_t first = 0;
-    int64_t last = box.x1 - box.x0 - 1;
+    int64_t first = 0, last = right - left;
     Constrain(u, du, 0, uLast, first, last);
     Constrain(v, dv, 0, vLast, first, last);
     if (first > last) continue;
-    emit(y, box.x0 + int(first), int(last - first + 1), u + first * du, v + first * dv, du, dv);
+    emit(y, int(left + first), int(last - first + 1), u + first * du, v + first * dv, du, dv);
   }
 }
 
-void DrawPlaced(const Picture& pic, const Placement& place, bool transparent) {
+template <class Limit = WholeRows>
+void DrawPlaced(const Picture& pic, const Placement& place, bool transparent,
+                const Limit& limit = {}) {
   const Box box = PrepareDepth(place.box);
   const bool bright = g_state.brightness != 0xFFFFFF;
   const bool alpha = transparent && !pic.opaque;
@@ -367,7 +373,7 @@ void DrawPlaced(const Picture& pic, const Placement& place, bool transparent) {
   const Pen pen{g_state.brightness, g_state.param, g_state.depthValue};
   uint32_t* colour = surface::Colour();
   float* depth = surface::Depth();
-  WalkPicture(pic, place.map, box,
+  WalkPicture(pic, place.map, box, limit,
               [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
                 const int at = y * kW + x;
                 span({colour + at, depth + at, count, pic.pixels.data(), pic.width, u, v, du, dv},
@@ -379,7 +385,7 @@ void MaskPlaced(const Picture& pic, const Placement& place, float value) {
   if (value != 0.0f) NoteDepthWritten(place.box, value);  // a shape never clears its whole box
   const Pen pen{0, 0, value};
   float* depth = surface::Depth();
-  WalkPicture(pic, place.map, place.box,
+  WalkPicture(pic, place.map, place.box, WholeRows{},
               [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
                 const int at = y * kW + x;
                 MaskSpan({nullptr, depth + at, count, pic.pixels.data(), pic.width, u, v, du, dv},
@@ -458,39 +464,14 @@ void TriangleEdges(const Point p[3], int y, EdgeRow edges[3]) {
 }
 
 void DrawTriangle(const Picture& pic, const Point p[3], const Point t[3], bool transparent) {
-  Mapping m;
-  if (!TriangleMapping(p, t, m)) return;
-  const Box box = PrepareDepth(BoxOfPoints(p, 3));
-  if (box.Empty()) return;
-  const bool bright = g_state.brightness != 0xFFFFFF;
-  const bool alpha = transparent && !pic.opaque;
-  const PictureSpanFn span =
-      kPictureSpans[size_t(g_state.slot * 12 + CurrentDepthUse() * 4 + bright * 2 + alpha)];
-  const Pen pen{g_state.brightness, g_state.param, g_state.depthValue};
-  int64_t du, dv;
-  if (!ToFixed(m.ux, du) || !ToFixed(m.vx, dv)) return;
-  const int64_t uLast = int64_t{pic.width} * kOne - 1;
-  const int64_t vLast = int64_t{pic.height} * kOne - 1;
-  for (int y = box.y0; y < box.y1; ++y) {
-    int64_t first = box.x0, last = box.x1 - 1;
+  Placement place;
+  if (!TriangleMapping(p, t, place.map)) return;
+  place.box = BoxOfPoints(p, 3);
+  DrawPlaced(pic, place, transparent, [p](int y, int64_t& left, int64_t& right) {
     EdgeRow edges[3];
     TriangleEdges(p, y, edges);
-    for (const EdgeRow& e : edges) Constrain(e.at0, e.step, e.lowest, kEdgeHigh, first, last);
-    int64_t u, v;
-    const double cx = double(first) + 0.5, cy = y + 0.5;
-    if (first > last || !PositionToFixed(m.u0 + m.ux * cx + m.uy * cy, u) ||
-        !PositionToFixed(m.v0 + m.vx * cx + m.vy * cy, v)) {
-      continue;
-    }
-    int64_t k0 = 0, k1 = last - first;
-    Constrain(u, du, 0, uLast, k0, k1);
-    Constrain(v, dv, 0, vLast, k0, k1);
-    if (k0 > k1) continue;
-    const int at = y * kW + int(first + k0);
-    span({surface::Colour() + at, surface::Depth() + at, int(k1 - k0 + 1), pic.pixels.data(),
-          pic.width, u + k0 * du, v + k0 * dv, du, dv},
-         pen);
-  }
+    for (const EdgeRow& e : edges) Constrain(e.at0, e.step, e.lowest, kEdgeHigh, left, right);
+  });
 }
 
 // ---- uniform fills --------------------------------------------------------------------------
