@@ -80,6 +80,10 @@ bool DecodePng(const uint8_t* data, size_t size, Picture& out) {
   }
   MemoryReader reader{data, size, 0};
   png_set_read_fn(png, &reader, ReadFromMemory);
+#ifdef PNG_IGNORE_ADLER32
+  // Every chunk's CRC already guards the image data; the second checksum only costs time.
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
   std::vector<png_bytep> rows;
   const bool ok = DecodeInto(png, info, out, rows);
   png_destroy_read_struct(&png, &info, nullptr);
