@@ -1,0 +1,178 @@
+// Wildcard searches on disk. The game shows matches in search order (the replay list), and readdir
+// order is arbitrary, so a search collects its matches and hands them out sorted by name.
+#include "disk_find.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "disk_path.h"
+#include "kit/disk.h"
+
+namespace kit {
+namespace {
+
+struct DiskSearch {
+  std::string dir;
+  std::vector<std::string> names;
+  size_t next = 0;
+};
+
+// Live searches, so that a stale or made-up handle is refused instead of followed.
+std::vector<DiskSearch*> gSearches;
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool MatchFrom(const char* p, const char* n) {
+  while (*p) {
+    if (*p == '*') {
+      while (*p == '*') ++p;
+      if (*p == '\0') return true;
+      if (p[0] == '.' && p[1] == '\0') return std::strchr(n, '.') == nullptr;
+      for (;; ++n) {
+        if (MatchFrom(p, n)) return true;
+        if (*n == '\0') return false;
+      }
+    }
+    if (*p == '?' && (*n == '\0' || *n == '.')) {
+      while (*p == '?') ++p;
+      if (*p != '\0' && *p != '.') return false;
+      continue;
+    }
+    if (*p == '.' && *n == '\0') {
+      ++p;
+      while (*p == '*' || *p == '?') ++p;
+      return *p == '\0';
+    }
+    if (*p != '?' && UpperAscii(*p) != UpperAscii(*n)) return false;
+    ++p;
+    ++n;
+  }
+  return *n == '\0';
+}
+
+bool UpperNameLess(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(UpperAscii(a[i]));
+    const auto cb = static_cast<unsigned char>(UpperAscii(b[i]));
+    if (ca != cb) return ca < cb;
+  }
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// The folder part keeps its separator when it is the root ("\" or "Z:\").
+void SplitPattern(const char* pattern, std::string& dir, std::string& name) {
+  const char* last = nullptr;
+  for (const char* c = pattern; *c; ++c) {
+    if (IsSeparator(*c)) last = c;
+  }
+  const bool hasDrive = pattern[0] != '\0' && pattern[1] == ':';
+  if (last) {
+    dir.assign(pattern, last);
+    if (dir.empty() || (hasDrive && dir.size() == 2)) dir += *last;
+    name = last + 1;
+  } else if (hasDrive) {
+    dir.assign(pattern, 2);
+    name = pattern + 2;
+  } else {
+    dir = ".";
+    name = pattern;
+  }
+}
+
+uint64_t ToFileTime(const timespec& t) {
+  constexpr int64_t kSecondsFrom1601To1970 = 11644473600LL;
+  return static_cast<uint64_t>(t.tv_sec + kSecondsFrom1601To1970) * 10'000'000ULL +
+         static_cast<uint64_t>(t.tv_nsec / 100);
+}
+
+void FillInfo(const DiskSearch& search, const std::string& name, FileFindInfo* info) {
+  if (!info) return;
+  *info = FileFindInfo{};
+  std::snprintf(info->name, sizeof info->name, "%s", name.c_str());
+  const std::string full = (search.dir.back() == '/' ? search.dir : search.dir + "/") + name;
+  struct statx st{};
+  if (statx(AT_FDCWD, full.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) return;
+  info->isDirectory = S_ISDIR(st.stx_mode) ? 1 : 0;
+  if (!info->isDirectory) {
+    info->sizeLow = static_cast<uint32_t>(st.stx_size);
+    info->sizeHigh = static_cast<uint32_t>(st.stx_size >> 32);
+  }
+  const timespec written{static_cast<time_t>(st.stx_mtime.tv_sec), st.stx_mtime.tv_nsec};
+  const timespec born = (st.stx_mask & STATX_BTIME)
+                            ? timespec{static_cast<time_t>(st.stx_btime.tv_sec), st.stx_btime.tv_nsec}
+                            : written;
+  FileTimeToDate(ToFileTime(born), &info->created);
+  FileTimeToDate(ToFileTime(written), &info->lastWrite);
+}
+
+DiskSearch* LiveSearch(SearchHandle handle) {
+  for (DiskSearch* s : gSearches) {
+    if (reinterpret_cast<SearchHandle>(s) == handle) return s;
+  }
+  return nullptr;
+}
+
+bool CollectMatches(DiskSearch& search, const std::string& pattern) {
+  DIR* d = opendir(search.dir.c_str());
+  if (!d) return false;
+  const bool atRoot = search.dir == "/";
+  while (const dirent* e = readdir(d)) {
+    const bool dotEntry = std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0;
+    if (dotEntry && atRoot) continue;
+    if (WindowsWildcardMatch(pattern.c_str(), e->d_name)) search.names.emplace_back(e->d_name);
+  }
+  closedir(d);
+  std::sort(search.names.begin(), search.names.end(), UpperNameLess);
+  return !search.names.empty();
+}
+
+}  // namespace
+
+bool WindowsWildcardMatch(const char* pattern, const char* name) {
+  if (std::strcmp(pattern, "*.*") == 0) return true;
+  return MatchFrom(pattern, name);
+}
+
+SearchHandle DiskFindFirst(const char* pattern, FileFindInfo* info) {
+  if (!pattern || !*pattern) return -1;
+  std::string dir, name;
+  SplitPattern(pattern, dir, name);
+  auto* search = new (std::nothrow) DiskSearch;
+  if (!search) return -1;
+  if (name.empty() || !ResolveDiskPath(dir.c_str(), search->dir, LastComponent::MustExist) ||
+      !CollectMatches(*search, name)) {
+    delete search;
+    return -1;
+  }
+  gSearches.push_back(search);
+  FillInfo(*search, search->names[search->next++], info);
+  return reinterpret_cast<SearchHandle>(search);
+}
+
+int DiskFindNext(SearchHandle handle, FileFindInfo* info) {
+  DiskSearch* search = LiveSearch(handle);
+  if (!search || search->next >= search->names.size()) return -1;
+  FillInfo(*search, search->names[search->next++], info);
+  return 0;
+}
+
+int DiskFindClose(SearchHandle handle) {
+  DiskSearch* search = LiveSearch(handle);
+  if (!search) return -1;
+  gSearches.erase(std::find(gSearches.begin(), gSearches.end(), search));
+  delete search;
+  return 0;
+}
+
+}  // namespace kit
