@@ -70,24 +70,25 @@ bool UpperNameLess(const std::string& a, const std::string& b) {
   return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
+struct PatternParts {
+  std::string dir;
+  std::string name;
+};
+
 // The folder part keeps its separator when it is the root ("\" or "Z:\").
-void SplitPattern(const char* pattern, std::string& dir, std::string& name) {
+PatternParts SplitPattern(const char* pattern) {
   const char* last = nullptr;
   for (const char* c = pattern; *c; ++c) {
     if (IsSeparator(*c)) last = c;
   }
   const bool hasDrive = pattern[0] != '\0' && pattern[1] == ':';
   if (last) {
-    dir.assign(pattern, last);
-    if (dir.empty() || (hasDrive && dir.size() == 2)) dir += *last;
-    name = last + 1;
-  } else if (hasDrive) {
-    dir.assign(pattern, 2);
-    name = pattern + 2;
-  } else {
-    dir = ".";
-    name = pattern;
+    auto length = static_cast<size_t>(last - pattern);
+    if (length == 0 || (hasDrive && length == 2)) ++length;
+    return {std::string(pattern, length), std::string(last + 1)};
   }
+  if (hasDrive) return {std::string(pattern, 2), std::string(pattern + 2)};
+  return {std::string("."), std::string(pattern)};
 }
 
 uint64_t ToFileTime(const timespec& t) {
@@ -146,12 +147,12 @@ bool WindowsWildcardMatch(const char* pattern, const char* name) {
 
 SearchHandle DiskFindFirst(const char* pattern, FileFindInfo* info) {
   if (!pattern || !*pattern) return -1;
-  std::string dir, name;
-  SplitPattern(pattern, dir, name);
+  const PatternParts parts = SplitPattern(pattern);
   auto* search = new (std::nothrow) DiskSearch;
   if (!search) return -1;
-  if (name.empty() || !ResolveDiskPath(dir.c_str(), search->dir, LastComponent::MustExist) ||
-      !CollectMatches(*search, name)) {
+  if (parts.name.empty() ||
+      !ResolveDiskPath(parts.dir.c_str(), search->dir, LastComponent::MustExist) ||
+      !CollectMatches(*search, parts.name)) {
     delete search;
     return -1;
   }

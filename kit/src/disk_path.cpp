@@ -168,7 +168,7 @@ bool ResolveDiskPath(const char* path, std::string& out, LastComponent last) {
   }
   ApplyComponents(rest, parts, knownParts);
 
-  out = "/";
+  out.assign(1, '/');
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string found;
     if (i < knownParts) {
