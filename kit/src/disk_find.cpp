@@ -32,14 +32,35 @@ char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool MatchFrom(const char* p, const char* n) {
+// Remembers which (pattern, name) positions after a star already failed, so a pattern full of
+// stars costs at most pattern length times name length steps.
+struct Matcher {
+  const char* pattern;
+  const char* name;
+  size_t nameLength;
+  std::vector<bool> failed;
+
+  bool From(const char* p, const char* n);
+  bool StarFrom(const char* p, const char* n);
+};
+
+bool Matcher::StarFrom(const char* p, const char* n) {
+  const size_t at = static_cast<size_t>(p - pattern) * (nameLength + 1) +
+                    static_cast<size_t>(n - name);
+  if (failed[at]) return false;
+  const bool match = From(p, n);
+  if (!match) failed[at] = true;
+  return match;
+}
+
+bool Matcher::From(const char* p, const char* n) {
   while (*p) {
     if (*p == '*') {
       while (*p == '*') ++p;
       if (*p == '\0') return true;
       if (p[0] == '.' && p[1] == '\0') return std::strchr(n, '.') == nullptr;
       for (;; ++n) {
-        if (MatchFrom(p, n)) return true;
+        if (StarFrom(p, n)) return true;
         if (*n == '\0') return false;
       }
     }
@@ -142,7 +163,11 @@ bool CollectMatches(DiskSearch& search, const std::string& pattern) {
 
 bool WindowsWildcardMatch(const char* pattern, const char* name) {
   if (std::strcmp(pattern, "*.*") == 0) return true;
-  return MatchFrom(pattern, name);
+  const size_t patternLength = std::strlen(pattern);
+  const size_t nameLength = std::strlen(name);
+  Matcher matcher{pattern, name, nameLength,
+                  std::vector<bool>((patternLength + 1) * (nameLength + 1), false)};
+  return matcher.From(pattern, name);
 }
 
 SearchHandle DiskFindFirst(const char* pattern, FileFindInfo* info) {

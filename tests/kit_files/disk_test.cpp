@@ -159,6 +159,11 @@ TEST(WildcardTest, WindowsRules) {
     SCOPED_TRACE(std::string(c.pattern) + " vs " + c.name);
     EXPECT_EQ(kit::WindowsWildcardMatch(c.pattern, c.name), c.match);
   }
+  // Without remembering failed positions this would take longer than the universe has.
+  std::string stars;
+  for (int i = 0; i < 40; ++i) stars += "*a";
+  EXPECT_FALSE(kit::WindowsWildcardMatch((stars + "*b").c_str(), std::string(255, 'a').c_str()));
+  EXPECT_TRUE(kit::WindowsWildcardMatch((stars + "*").c_str(), std::string(255, 'A').c_str()));
 }
 
 std::vector<std::string> FindAll(const char* pattern) {
