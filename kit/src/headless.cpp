@@ -1,5 +1,6 @@
 #include "headless.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>

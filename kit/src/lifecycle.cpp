@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -81,6 +82,7 @@ void StopDevices(Life& life) {
 }
 
 bool StartDevices(Life& life, const headless::Settings& settings) {
+  if (!settings.captureDir.empty()) mkdir(settings.captureDir.c_str(), 0755);
   bool audio = false;
   if (!settings.headless && !StartSdl(life, audio)) return false;
   InputStart(!settings.headless);
