@@ -103,3 +103,10 @@ void MakeEffectObject(GameObject& out, int owner, int motion, int facing, int x,
   out.drawLayer = drawLayer;
   out.screenFixed = static_cast<uint8_t>(screenFixed);
 }
+
+int16_t WholePixels(float thousandths) {
+  const double pixels = static_cast<double>(thousandths) / 1000.0;
+  if (!(pixels > -32768.0)) return -32768;
+  if (!(pixels < 32768.0)) return 32767;
+  return static_cast<int16_t>(pixels);
+}

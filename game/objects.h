@@ -196,3 +196,6 @@ GameObject* ParentOf(const GameObject& object);
 GameObject* SideFighter(const GameObject& object);
 // The command at the index, or an empty command when the index is outside the table.
 const CommandEntry& CommandAt(const GameObject& object, int index);
+// Whole pixels of a position in thousandths, truncated toward zero. Positions far off the
+// screen saturate instead of overflowing.
+int16_t WholePixels(float thousandths);
