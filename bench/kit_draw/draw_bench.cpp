@@ -112,18 +112,21 @@ struct BattleScene {
   }
 };
 
+// Argument 0: the usual battle state, depth test off outside flashes. Argument 1: the test still
+// on from start-up (nothing has flashed yet), so every draw is tested and writes depth.
 void BM_BattleFrame(benchmark::State& state) {
   kit::DeleteAllImages();
   const BattleScene scene;
   kit::SetDepthWrite(1);
   int frame = 0;
   for (auto _ : state) {
+    kit::SetDepthTest(int(state.range(0)));
     scene.DrawFrame(frame++);
     benchmark::DoNotOptimize(kit::surface::Colour()[320 * 240]);
   }
   kit::DeleteAllImages();
 }
-BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A flashing afterimage trail: 25 snapshots, each a picture plus its own full-screen flash.
 void BM_FlashTrailFrame(benchmark::State& state) {
