@@ -1,13 +1,14 @@
 // The software compositor: every picture draw maps destination pixel centres back into the
 // picture through one affine transform (nearest sampling), so a picture and its depth mask cover
 // exactly the same pixels whatever the scale, angle or mirror.
+#include "compositor.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
 
 #include "blend.h"
-#include "compositor.h"
 #include "kit/draw.h"
 #include "surface.h"
 
@@ -42,8 +43,8 @@ Box Union(Box a, Box b) {
 }
 
 bool Covers(Box outer, Box inner) {
-  return inner.Empty() || (outer.x0 <= inner.x0 && outer.y0 <= inner.y0 &&
-                           outer.x1 >= inner.x1 && outer.y1 >= inner.y1);
+  return inner.Empty() || (outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 &&
+                           outer.y1 >= inner.y1);
 }
 
 enum DepthUse { kNoTest, kTestOnly, kTestAndWrite, kDepthUseCount };
@@ -105,7 +106,8 @@ struct PictureRun {
 };
 
 template <int Slot, int Depth, bool Bright, bool Alpha>
-[[gnu::always_inline]] inline void Shade(uint32_t& colour, float& depth, uint32_t texel, const Pen& pen) {
+[[gnu::always_inline]] inline void Shade(uint32_t& colour, float& depth, uint32_t texel,
+                                         const Pen& pen) {
   const uint32_t alpha = Alpha ? texel >> 24 : 255;
   if (Alpha && alpha == 0) return;
   if (Depth != kNoTest && !(pen.depthValue <= depth)) return;
@@ -373,24 +375,24 @@ void DrawPlaced(const Picture& pic, const Placement& place, bool transparent,
   const Pen pen{g_state.brightness, g_state.param, g_state.depthValue};
   uint32_t* colour = surface::Colour();
   float* depth = surface::Depth();
-  WalkPicture(pic, place.map, box, limit,
-              [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
-                const int at = y * kW + x;
-                span({colour + at, depth + at, count, pic.pixels.data(), pic.width, u, v, du, dv},
-                     pen);
-              });
+  WalkPicture(
+      pic, place.map, box, limit,
+      [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
+        const int at = y * kW + x;
+        span({colour + at, depth + at, count, pic.pixels.data(), pic.width, u, v, du, dv}, pen);
+      });
 }
 
 void MaskPlaced(const Picture& pic, const Placement& place, float value) {
   if (value != 0.0f) NoteDepthWritten(place.box, value);  // a shape never clears its whole box
   const Pen pen{0, 0, value};
   float* depth = surface::Depth();
-  WalkPicture(pic, place.map, place.box, WholeRows{},
-              [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
-                const int at = y * kW + x;
-                MaskSpan({nullptr, depth + at, count, pic.pixels.data(), pic.width, u, v, du, dv},
-                         pen);
-              });
+  WalkPicture(
+      pic, place.map, place.box, WholeRows{},
+      [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
+        const int at = y * kW + x;
+        MaskSpan({nullptr, depth + at, count, pic.pixels.data(), pic.width, u, v, du, dv}, pen);
+      });
 }
 
 int DrawPivoted(int x, int y, double pivotX, double pivotY, double scale, double angle,
@@ -450,7 +452,8 @@ struct EdgeRow {
 };
 
 void TriangleEdges(const Point p[3], int y, EdgeRow edges[3]) {
-  const int64_t area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+  const int64_t area =
+      (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
   const int64_t sign = area > 0 ? 1 : -1;
   for (int i = 0; i < 3; ++i) {
     const Point& from = p[i];
@@ -527,13 +530,20 @@ int Clamp255(int value) { return std::clamp(value, 0, 255); }
 
 int SlotOf(int mode) {
   switch (mode) {
-    case kBlendNone: return blend::kNone;
-    case kBlendAlpha: return blend::kAlpha;
-    case kBlendAdd: return blend::kAdd;
-    case kBlendInvMul: return blend::kInvMul;
-    case kBlendInvAlpha: return blend::kComplement;
-    case kBlendMul: return blend::kMultiply;
-    default: return -1;
+    case kBlendNone:
+      return blend::kNone;
+    case kBlendAlpha:
+      return blend::kAlpha;
+    case kBlendAdd:
+      return blend::kAdd;
+    case kBlendInvMul:
+      return blend::kInvMul;
+    case kBlendInvAlpha:
+      return blend::kComplement;
+    case kBlendMul:
+      return blend::kMultiply;
+    default:
+      return -1;
   }
 }
 
@@ -575,15 +585,14 @@ int DrawImageRotatedToDepth(int x, int y, double scale, double angle, ImageHandl
   const Picture* pic = picture::Find(image);
   if (pic == nullptr) return -1;
   Placement place;
-  if (PlacePicture(*pic, x, y, pic->width / 2, pic->height / 2, scale, angle, mirror != 0,
-                   place)) {
+  if (PlacePicture(*pic, x, y, pic->width / 2, pic->height / 2, scale, angle, mirror != 0, place)) {
     MaskPlaced(*pic, place, depthFlag ? 1.0f : 0.0f);
   }
   return 0;
 }
 
-int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
-                  ImageHandle image, int transparent) {
+int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, ImageHandle image,
+                  int transparent) {
   const Picture* pic = picture::Find(image);
   if (pic == nullptr) return -1;
   const Point corners[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};

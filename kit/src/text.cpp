@@ -121,8 +121,15 @@ int DecodeUtf8(const char* text, uint32_t* out, int capacity) {
   int count = 0;
   while (*p != 0 && count < capacity) {
     const uint8_t lead = *p;
-    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    uint32_t codepoint = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
+    const int extra = lead < 0x80         ? 0
+                      : (lead >> 5) == 6  ? 1
+                      : (lead >> 4) == 14 ? 2
+                      : (lead >> 3) == 30 ? 3
+                                          : -1;
+    uint32_t codepoint = extra == 0   ? lead
+                         : extra == 1 ? lead & 0x1F
+                         : extra == 2 ? lead & 0x0F
+                                      : lead & 0x07;
     int used = 1;
     for (; extra > 0 && used <= extra && (p[used] & 0xC0) == 0x80; ++used) {
       codepoint = codepoint << 6 | (p[used] & 0x3F);

@@ -108,8 +108,11 @@ TEST_F(DepthTest, FlashMaskCoincidesWithItsPicture) {
     int x, y;
     double scale, angle;
   };
-  const Pose poses[] = {{320, 240, 1.0, 0.0},   {100, 300, 0.9, 0.35},  {5, 5, 1.0f * 0.713, -1.2},
-                        {630, 470, 2.5, 3.14159}, {200, 100, 0.5, 4.0}};
+  const Pose poses[] = {{320, 240, 1.0, 0.0},
+                        {100, 300, 0.9, 0.35},
+                        {5, 5, 1.0f * 0.713, -1.2},
+                        {630, 470, 2.5, 3.14159},
+                        {200, 100, 0.5, 4.0}};
   for (const Pose& pose : poses) {
     for (int mirror = 0; mirror <= 1; ++mirror) {
       SCOPED_TRACE(testing::Message() << pose.x << "," << pose.y << " mirror " << mirror);

@@ -15,8 +15,8 @@ class FileLoadTest : public DrawTest {
  protected:
   void SetUp() override {
     DrawTest::SetUp();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kit_draw_files_" + std::to_string(::getpid()));
+    folder_ =
+        std::filesystem::temp_directory_path() / ("kit_draw_files_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override {

@@ -45,8 +45,7 @@ TEST_F(GeometryTest, RotatedAtScaleOneAngleZeroIsAPlainDrawAroundTheCentre) {
                 plain);
       const auto mirrored =
           After([&] { kit::DrawImageMirrored(at.x - w / 2, at.y - h / 2, image, 1); });
-      EXPECT_EQ(After([&] { kit::DrawImageRotated(at.x, at.y, 1.0, 0.0, image, 1, 1); }),
-                mirrored);
+      EXPECT_EQ(After([&] { kit::DrawImageRotated(at.x, at.y, 1.0, 0.0, image, 1, 1); }), mirrored);
     }
   }
 }
@@ -64,8 +63,8 @@ TEST_F(GeometryTest, HalfTurnWithMirrorIsUpsideDown) {
   const int w = 20, h = 30;
   const kit::ImageHandle image = MakeNumberedPicture(w, h);
   const auto plain = After([&] { kit::DrawImage(300 - w / 2, 200 - h / 2, image, 1); });
-  const auto shadow = After(
-      [&] { kit::DrawImageRotatedPivot(300, 200, w / 2, h / 2, 1.0, M_PI, image, 1, 1); });
+  const auto shadow =
+      After([&] { kit::DrawImageRotatedPivot(300, 200, w / 2, h / 2, 1.0, M_PI, image, 1, 1); });
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const int left = 300 - w / 2, top = 200 - h / 2;
@@ -128,15 +127,13 @@ TEST_F(GeometryTest, QuadOnTheOwnRectangleIsAPlainDraw) {
   const int w = 13, h = 9;
   const kit::ImageHandle image = MakeNumberedPicture(w, h);
   const auto plain = After([&] { kit::DrawImage(40, 30, image, 1); });
-  EXPECT_EQ(After([&] {
-              kit::DrawImageQuad(40, 30, 40 + w, 30, 40 + w, 30 + h, 40, 30 + h, image, 1);
-            }),
-            plain);
+  EXPECT_EQ(
+      After([&] { kit::DrawImageQuad(40, 30, 40 + w, 30, 40 + w, 30 + h, 40, 30 + h, image, 1); }),
+      plain);
   const auto mirrored = After([&] { kit::DrawImageMirrored(40, 30, image, 1); });
-  EXPECT_EQ(After([&] {
-              kit::DrawImageQuad(40 + w, 30, 40, 30, 40, 30 + h, 40 + w, 30 + h, image, 1);
-            }),
-            mirrored);
+  EXPECT_EQ(
+      After([&] { kit::DrawImageQuad(40 + w, 30, 40, 30, 40, 30 + h, 40 + w, 30 + h, image, 1); }),
+      mirrored);
 }
 
 TEST_F(GeometryTest, MirroredGaugeQuadFillsItsLengthFromTheRight) {

@@ -71,23 +71,26 @@ struct DecodeCase {
 
 std::vector<DecodeCase> DecodeCases() {
   std::vector<DecodeCase> cases;
-  cases.push_back({"rgba", Spec(2, 1, PNG_COLOR_TYPE_RGBA, 8, false, {1, 2, 3, 4, 250, 251, 252, 0}),
+  cases.push_back({"rgba",
+                   Spec(2, 1, PNG_COLOR_TYPE_RGBA, 8, false, {1, 2, 3, 4, 250, 251, 252, 0}),
                    {0x04010203, 0x00FAFBFC}});
-  cases.push_back({"rgb", Spec(2, 1, PNG_COLOR_TYPE_RGB, 8, false, {10, 20, 30, 40, 50, 60}),
+  cases.push_back({"rgb",
+                   Spec(2, 1, PNG_COLOR_TYPE_RGB, 8, false, {10, 20, 30, 40, 50, 60}),
                    {0xFF0A141E, 0xFF28323C}});
-  cases.push_back({"grey", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, false, {0, 200}),
-                   {0xFF000000, 0xFFC8C8C8}});
-  cases.push_back({"grey 1-bit", Spec(3, 1, PNG_COLOR_TYPE_GRAY, 1, false, {0b10100000}),
+  cases.push_back(
+      {"grey", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, false, {0, 200}), {0xFF000000, 0xFFC8C8C8}});
+  cases.push_back({"grey 1-bit",
+                   Spec(3, 1, PNG_COLOR_TYPE_GRAY, 1, false, {0b10100000}),
                    {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}});
-  cases.push_back({"grey alpha", Spec(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {90, 30}),
-                   {0x1E5A5A5A}});
+  cases.push_back(
+      {"grey alpha", Spec(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {90, 30}), {0x1E5A5A5A}});
   PngSpec palette = Spec(2, 2, PNG_COLOR_TYPE_PALETTE, 4, false, {0x01, 0x00, 0x21, 0x00});
   palette.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
   cases.push_back({"palette", palette, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF00FF00}});
   palette.paletteAlpha = {0, 128};
   cases.push_back({"palette with tRNS", palette, {0x00FF0000, 0x8000FF00, 0xFF0000FF, 0x8000FF00}});
-  PngSpec deep = Spec(1, 2, PNG_COLOR_TYPE_RGB, 16, false, {0xFF, 0xFF, 0x80, 0x00, 0x00, 0x01,
-                                                     0x12, 0x34, 0x00, 0x7F, 0xFF, 0xFE});
+  PngSpec deep = Spec(1, 2, PNG_COLOR_TYPE_RGB, 16, false,
+                      {0xFF, 0xFF, 0x80, 0x00, 0x00, 0x01, 0x12, 0x34, 0x00, 0x7F, 0xFF, 0xFE});
   cases.push_back({"rgb 16-bit", deep, {0xFFFF8000, 0xFF1200FF}});
   PngSpec keyed = Spec(2, 1, PNG_COLOR_TYPE_GRAY, 16, false, {0x12, 0x34, 0xFF, 0xFF});
   keyed.greyKey = true;
@@ -177,10 +180,9 @@ TEST_F(ImageTest, TilesAreNumberedRowByRowAndCappedByTheGrid) {
     ASSERT_NE(tile, nullptr);
     ASSERT_EQ(tile->width, 2);
     ASSERT_EQ(tile->height, 2);
-    EXPECT_EQ(tile->pixels, (std::vector<uint32_t>{0xFF000000u | uint32_t(i) << 16,
-                                                   0xFF000100u | uint32_t(i) << 16,
-                                                   0xFF000001u | uint32_t(i) << 16,
-                                                   0xFF000101u | uint32_t(i) << 16}));
+    EXPECT_EQ(tile->pixels, (std::vector<uint32_t>{
+                                0xFF000000u | uint32_t(i) << 16, 0xFF000100u | uint32_t(i) << 16,
+                                0xFF000001u | uint32_t(i) << 16, 0xFF000101u | uint32_t(i) << 16}));
   }
   EXPECT_EQ(tiles[8], 12345);
   EXPECT_EQ(tiles[9], 12345);
@@ -225,7 +227,8 @@ TEST_F(ImageTest, BlankPicturesAndOpaqueCaptures) {
   EXPECT_EQ(kit::CreateBlankImage(0, 10, 0), -1);
   const ImageHandle withAlpha = kit::CreateBlankImage(640, 480, 1);
   for (int i = 0; i < 50; ++i) {
-    kit::DrawRectangle(i * 13, i * 9, i * 13 + 40, i * 9 + 30, kit::MakeColor(i * 5, 255 - i, i), 1);
+    kit::DrawRectangle(i * 13, i * 9, i * 13 + 40, i * 9 + 30, kit::MakeColor(i * 5, 255 - i, i),
+                       1);
   }
   const std::vector<uint32_t> drawn = Screen();
   for (ImageHandle capture : {blank, withAlpha}) {

@@ -1,6 +1,7 @@
 // The default font: something is drawn where the text goes, with its edge, "％" included.
-#include "draw_fixture.h"
 #include "kit/text.h"
+
+#include "draw_fixture.h"
 
 namespace kit_draw_test {
 namespace {
