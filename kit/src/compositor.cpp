@@ -293,13 +293,15 @@ bool PositionToFixed(double value, int64_t& out) {
   return true;
 }
 
+// The screen pixels around four corner points, clamped first so that far-off points never
+// overflow an int.
 Box BoxAround(const double xs[4], const double ys[4]) {
-  const double left = std::max(*std::min_element(xs, xs + 4), -1.0);
-  const double top = std::max(*std::min_element(ys, ys + 4), -1.0);
-  const double right = std::min(*std::max_element(xs, xs + 4), kW + 1.0);
-  const double bottom = std::min(*std::max_element(ys, ys + 4), kH + 1.0);
-  const Box around{int(std::floor(left)) - 1, int(std::floor(top)) - 1, int(std::ceil(right)) + 1,
-                   int(std::ceil(bottom)) + 1};
+  const auto [left, right] = std::minmax({xs[0], xs[1], xs[2], xs[3]});
+  const auto [top, bottom] = std::minmax({ys[0], ys[1], ys[2], ys[3]});
+  auto clampX = [](double x) { return std::clamp(x, -2.0, kW + 2.0); };
+  auto clampY = [](double y) { return std::clamp(y, -2.0, kH + 2.0); };
+  const Box around{int(std::floor(clampX(left))) - 1, int(std::floor(clampY(top))) - 1,
+                   int(std::ceil(clampX(right))) + 1, int(std::ceil(clampY(bottom))) + 1};
   return Intersect(around, kScreen);
 }
 

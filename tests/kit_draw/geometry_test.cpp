@@ -114,6 +114,7 @@ TEST_F(GeometryTest, ExtremePlacementsStayInsideTheScreen) {
     for (double angle : angles) {
       kit::DrawImageRotated(320, 240, scale, angle, image, 1, 1);
       kit::DrawImageRotated(-100000, 2000000000, scale, angle, image, 1, 0);
+      kit::DrawImageRotated(INT32_MAX, INT32_MIN, scale, angle, image, 1, 0);
     }
   }
   kit::DrawImageQuad(-2000000000, 0, 2000000000, 5, 640, 480, 0, 2000000000, image, 1);
