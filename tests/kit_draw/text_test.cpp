@@ -1,6 +1,8 @@
 // The default font: something is drawn where the text goes, with its edge, "％" included.
 #include "kit/text.h"
 
+#include <string>
+
 #include "draw_fixture.h"
 
 namespace kit_draw_test {
@@ -103,6 +105,26 @@ TEST_F(TextTest, FormattingAndBadUtf8) {
   EXPECT_GT(Draw("\xFF\xC3(\xE3\x81").changed, 0);
   EXPECT_EQ(Draw("").changed, 0);
   EXPECT_EQ(Draw("   ").changed, 0);
+}
+
+TEST_F(TextTest, TextOffTheScreenIsClippedNotAllocated) {
+  kit::SetDefaultFontSize(256);
+  kit::SetDefaultFontWeight(9);
+  const std::string wide(400, 'W');
+  kit::surface::Clear();
+  EXPECT_EQ(kit::DrawTextFormatted(-300, 400, 0xFFFFFF, "%s", wide.c_str()), 0);
+  EXPECT_GT(InkOn(0).changed, 1000);
+  EXPECT_EQ(kit::DrawTextFormatted(INT32_MAX, INT32_MIN, 0xFFFFFF, "%s", wide.c_str()), 0);
+  EXPECT_EQ(kit::DrawTextFormatted(INT32_MIN, INT32_MAX, 0xFFFFFF, "%s", wide.c_str()), 0);
+  // The edge of a glyph cut by the screen's left side is still drawn at column 0.
+  kit::SetDefaultFontSize(30);
+  kit::SetDefaultFontWeight(3);
+  kit::surface::Clear();
+  kit::DrawRectangle(0, 0, 640, 480, 0x808080, 1);
+  kit::DrawTextFormatted(-8, 100, 0xFFFFFF, "%s", "MMMM");
+  const Ink clipped = InkOn(0x808080);
+  EXPECT_EQ(clipped.left, 0);
+  EXPECT_GT(clipped.darker, 20);
 }
 
 }  // namespace
