@@ -74,5 +74,20 @@ TEST_F(FileLoadTest, TilesByPathAndTheirFailure) {
   for (kit::ImageHandle tile : missing) EXPECT_EQ(tile, -1);
 }
 
+TEST_F(FileLoadTest, FrameWrittenAsPngReadsBackOpaque) {
+  std::vector<uint32_t> frame(7 * 3);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint32_t(i * 0x0B0D11) & 0xFFFFFF;
+  const std::string path = (folder_ / "frame.png").string();
+  ASSERT_TRUE(kit::surface::WritePng(path.c_str(), frame.data(), 7, 3));
+  const kit::ImageHandle image = kit::LoadImageFile(path.c_str(), 0);
+  ASSERT_GT(image, 0);
+  const kit::picture::Picture* read = kit::picture::Find(image);
+  ASSERT_EQ(read->pixels.size(), frame.size());
+  for (size_t i = 0; i < frame.size(); ++i) EXPECT_EQ(read->pixels[i], frame[i] | 0xFF000000u);
+  EXPECT_FALSE(
+      kit::surface::WritePng((folder_ / "no/such/folder.png").c_str(), frame.data(), 7, 3));
+  EXPECT_FALSE(kit::surface::WritePng(path.c_str(), frame.data(), 0, 3));
+}
+
 }  // namespace
 }  // namespace kit_draw_test
