@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
+#include <vector>
 
 #include "kit/time.h"
 #include "lifecycle.h"
@@ -71,13 +73,19 @@ TEST(Random, MappingCoversZeroToMaxInclusive) {
   for (const Case& c : cases) EXPECT_EQ(platform::MapRandom(c.draw, c.max), c.expected) << c.draw;
 }
 
+// Whatever ran before in this process, the draws continue the standard generator's fixed-seed
+// sequence: with max = INT_MAX a draw shows its top 31 bits.
 TEST(Random, OneFixedSeedGeneratorAndEdgeCases) {
+  std::vector<int> observed;
+  for (int i = 0; i < 8; ++i) observed.push_back(kit::RandomUpTo(INT_MAX));
   std::mt19937 reference(std::mt19937::default_seed);
+  std::vector<int> sequence;
+  for (int i = 0; i < 100000; ++i) sequence.push_back(int(reference() >> 1));
+  auto at = std::search(sequence.begin(), sequence.end(), observed.begin(), observed.end());
+  ASSERT_NE(at, sequence.end());
   EXPECT_EQ(kit::RandomUpTo(0), 0);   // draws nothing
   EXPECT_EQ(kit::RandomUpTo(-1), 0);
-  for (int i = 0; i < 100; ++i) {
-    EXPECT_EQ(kit::RandomUpTo(200), platform::MapRandom(uint32_t(reference()), 200));
-  }
+  EXPECT_EQ(kit::RandomUpTo(INT_MAX), *(at + 8));
   int seen[4] = {};
   for (int i = 0; i < 400; ++i) {
     int r = kit::RandomUpTo(3);
