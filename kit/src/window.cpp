@@ -1,11 +1,12 @@
 // The window: 640x480 logical, scaled when windowed, letterboxed on the desktop in full screen; and
 // the message pump, whose calls count the ticks.
+#include "kit/window.h"
+
 #include <SDL.h>
 
 #include <cstdio>
 
 #include "headless.h"
-#include "kit/window.h"
 #include "lifecycle.h"
 
 namespace kit {

@@ -1,3 +1,5 @@
+#include "lifecycle.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "kit/kit.h"
-#include "lifecycle.h"
 #include "ogg_maker.h"
 #include "surface.h"
 
@@ -27,8 +28,9 @@ class Lifecycle : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    for (const char* name : {"KORVANE_SCREEN", "KORVANE_CLOCK", "KORVANE_INPUT", "KORVANE_CAPTURE",
-                             "KORVANE_CAPTURE_FRAMES", "KORVANE_QUIT_AFTER", "KORVANE_AUDIO_DUMP"}) {
+    for (const char* name :
+         {"KORVANE_SCREEN", "KORVANE_CLOCK", "KORVANE_INPUT", "KORVANE_CAPTURE",
+          "KORVANE_CAPTURE_FRAMES", "KORVANE_QUIT_AFTER", "KORVANE_AUDIO_DUMP"}) {
       unsetenv(name);
     }
     setenv("KORVANE_VIDEO", "headless", 1);
@@ -144,7 +146,7 @@ TEST_F(Lifecycle, SecondCopyIsRefusedWhileTheLockIsHeld) {
 }
 
 TEST_F(Lifecycle, ScreenQuestionIsAnsweredWithoutADialog) {
-  EXPECT_EQ(kit::AskYesNo("?", "?"), kit::kIdNo);   // headless defaults to windowed
+  EXPECT_EQ(kit::AskYesNo("?", "?"), kit::kIdNo);  // headless defaults to windowed
   setenv("KORVANE_SCREEN", "full", 1);
   EXPECT_EQ(kit::AskYesNo("?", "?"), kit::kIdYes);
   setenv("KORVANE_SCREEN", "window", 1);
