@@ -14,14 +14,23 @@ constexpr int kSlotCount = 6;
   return (x + (x >> 8)) >> 8;
 }
 
-// round((d * (255 - a) + s * a) / 255) per channel.
+// round((d * (255 - a) + s * a) / 255) per channel, towards one colour s by one amount a: the
+// products of s are taken once for a whole run.
+struct LerpTowards {
+  uint32_t ia, rbPart, gPart;
+  LerpTowards(uint32_t s, uint32_t a)
+      : ia(255 - a), rbPart((s & 0xFF00FF) * a + 0x800080), gPart((s & 0x00FF00) * a + 0x008000) {}
+  [[gnu::always_inline]] uint32_t operator()(uint32_t d) const {
+    uint32_t rb = (d & 0xFF00FF) * ia + rbPart;
+    uint32_t g = (d & 0x00FF00) * ia + gPart;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    g = ((g + ((g >> 8) & 0x00FF00)) >> 8) & 0x00FF00;
+    return rb | g;
+  }
+};
+
 [[gnu::always_inline]] inline uint32_t Lerp(uint32_t d, uint32_t s, uint32_t a) {
-  const uint32_t ia = 255 - a;
-  uint32_t rb = (d & 0xFF00FF) * ia + (s & 0xFF00FF) * a + 0x800080;
-  uint32_t g = (d & 0x00FF00) * ia + (s & 0x00FF00) * a + 0x008000;
-  rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-  g = ((g + ((g >> 8) & 0x00FF00)) >> 8) & 0x00FF00;
-  return rb | g;
+  return LerpTowards(s, a)(d);
 }
 
 // round(x * a / 255) per channel.

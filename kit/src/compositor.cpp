@@ -124,12 +124,12 @@ template <int Slot, int Depth, bool Bright, bool Alpha>
 
 template <int Slot, int Depth, bool Bright, bool Alpha>
 void PictureSpan(const PictureRun& run, const Pen& pen) {
-  // Unscaled, unrotated runs (plain and mirrored draws, text, glyphs) read one picture row in
-  // order, which the compiler can vectorise.
   uint32_t* const colour = run.colour;
   float* const depth = run.depth;
   const int count = run.count;
   const Pen local = pen;
+  // Unscaled, unrotated runs (plain and mirrored draws, text, glyphs) read one picture row in
+  // order, which the compiler can vectorise.
   if (run.dv == 0 && (run.du == kOne || run.du == -kOne)) {
     const uint32_t* row = run.pixels + (run.v >> 32) * run.width + (run.u >> 32);
     if (run.du == kOne) {
@@ -181,16 +181,8 @@ void FillSpan(const FillRun& run, uint32_t source, uint32_t a, float depthValue)
       std::fill(run.colour, run.colour + run.count, target);
       return;
     }
-    const uint32_t ia = 255 - a;
-    const uint32_t rbPart = (target & 0xFF00FF) * a + 0x800080;
-    const uint32_t gPart = (target & 0x00FF00) * a + 0x008000;
-    FillWith<Depth>(run, depthValue, [=](uint32_t d) {
-      uint32_t rb = (d & 0xFF00FF) * ia + rbPart;
-      uint32_t g = (d & 0x00FF00) * ia + gPart;
-      rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-      g = ((g + ((g >> 8) & 0x00FF00)) >> 8) & 0x00FF00;
-      return rb | g;
-    });
+    const LerpTowards towards(target, a);
+    FillWith<Depth>(run, depthValue, [=](uint32_t d) { return towards(d); });
   } else if constexpr (Slot == kAdd) {
     const uint32_t added = Scale(source, a);
     FillWith<Depth>(run, depthValue, [=](uint32_t d) { return AddSaturated(d, added); });
