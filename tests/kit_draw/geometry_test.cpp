@@ -205,12 +205,10 @@ TEST_F(GeometryTest, RectanglesAreRightAndBottomExclusive) {
 }
 
 TEST_F(GeometryTest, GroundLineIsOnePixelRow) {
-  kit::surface::Colour()[0] = 0;
-  std::fill(kit::surface::Colour(), kit::surface::Colour() + kW * kH, 0xFFFFFFu);
+  kit::DrawRectangle(0, 0, 640, 480, 0xFFFFFF, 1);
   kit::DrawLineSegment(0, 420, 640, 420, kit::MakeColor(0, 0, 0));
-  int dark = 0;
-  for (uint32_t p : Screen()) dark += p == 0;
-  EXPECT_EQ(dark, 640);
+  const std::vector<uint32_t> screen = Screen();
+  EXPECT_EQ(std::count(screen.begin(), screen.end(), 0u), 640);
   EXPECT_EQ(Pixel(0, 420), 0u);
   EXPECT_EQ(Pixel(639, 420), 0u);
   After([&] { kit::DrawLineSegment(10, 10, 20, 15, 0xFFFFFF); });
