@@ -344,7 +344,8 @@ int32_t ComboStun(int32_t baseStun, int32_t comboHits) {
   return static_cast<int32_t>(stun);
 }
 
-void ApplyHit(GameObject& a, GameObject& b, int attackSide, int defendSide, int hitX, int hitY) {
+int ResolveStrike(GameObject& a, GameObject& b, int attackSide, int defendSide, int hitX,
+                  int hitY) {
   GameObject& attacker = attackSide == 0 ? a : b;
   GameObject& defender = defendSide == 0 ? a : b;
   const AttackBlock& attack = HeaderAt(MotionSetOf(attacker.owner), attacker.motion).attack;
@@ -353,15 +354,13 @@ void ApplyHit(GameObject& a, GameObject& b, int attackSide, int defendSide, int 
   const Strike strike{attacker, defender, attack, defenderFrame, attackSide == 0 ? 0 : 1,
                       hitX,     hitY};
   RunCommonSteps(strike);
-  int slot = HitSoundSlot(attack.hitSound);
   const int guard = TestGuard(defender, attack, defenderFrame);
   const int blocking = TestBlocking(defender, attack, defenderFrame, attackerFrame);
-  if (blocking != kBlockingNone) {
-    slot = ResolveBlocking(strike, blocking);
-  } else if (guard == 1) {
-    slot = ResolveHit(strike, slot);
-  } else {
-    slot = ResolveGuard(strike);
-  }
-  PlayEffectSound(slot);
+  if (blocking != kBlockingNone) return ResolveBlocking(strike, blocking);
+  if (guard == 1) return ResolveHit(strike, HitSoundSlot(attack.hitSound));
+  return ResolveGuard(strike);
+}
+
+void ApplyHit(GameObject& a, GameObject& b, int attackSide, int defendSide, int hitX, int hitY) {
+  PlayEffectSound(ResolveStrike(a, b, attackSide, defendSide, hitX, hitY));
 }

@@ -33,6 +33,9 @@ void InitHitReactions();
 // a and b are the pair of one hit test (a on player 1's side); the attacking side picks the
 // attacker among them. The hit point is in world px.
 void ApplyHit(GameObject& a, GameObject& b, int attackSide, int defendSide, int hitX, int hitY);
+// Everything ApplyHit does but the sound: returns the sound-effect slot it plays.
+int ResolveStrike(GameObject& a, GameObject& b, int attackSide, int defendSide, int hitX,
+                  int hitY);
 
 // The combo arithmetic of a hit: damage after decay and proration, the proration after the hit
 // and the reaction's stun.
