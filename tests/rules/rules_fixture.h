@@ -9,6 +9,7 @@
 #include "game/collision.h"
 #include "game/commands.h"
 #include "game/frame.h"
+#include "game/guard.h"
 #include "game/guard_flags.h"
 #include "game/hit.h"
 #include "game/input_history.h"
