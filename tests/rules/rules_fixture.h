@@ -14,6 +14,7 @@
 #include "game/hit.h"
 #include "game/input_history.h"
 #include "game/player_input.h"
+#include "game/settings.h"
 
 // What the computer player writes when the input step asks it (the real one lives elsewhere).
 struct CpuScript {
