@@ -116,16 +116,9 @@ void RunTitle() {
   }
 }
 
-// Until the battle side lands these behave as its screens would when left at once: the select
-// goes back to the title and no replay exists.
-void FillBattleTables() {}
-void ClearBattleState() {}
-void ClearMatchWins() {}
+// Until the character select lands it behaves as if left at once: back to the title.
 int SelectFighters(int) {
   GameMode = ModeTitle;
   return 1;
 }
 void ResetFighters() {}
-int RunBattleScreen() { return 0; }
-int ChooseReplay() { return 1; }
-void LoadChosenReplay() {}
