@@ -38,7 +38,7 @@ int PulseParam() {
   GaugePulse += 2 * GaugePulseStep;
   if (GaugePulse >= 100 + kPulsePeriod) GaugePulse -= kPulsePeriod;
   const float radians = static_cast<float>(GaugePulse) * 0.9f * kRadiansPerDegree;
-  return 200 + static_cast<int>(55.0 * std::sin(static_cast<double>(radians)));
+  return 200 + static_cast<int>(55.0f * std::sin(radians));
 }
 
 void DrawStockLamps(int gauge, int firstX, int stepX, int lampParam) {

@@ -16,9 +16,10 @@ constexpr int kStunBarLimit = 500;
 
 const kit::Color kFlashColours[] = {0, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
 
-double QuarterTurnSine(int t, float extraDegrees) {
+// Angle and sine in single precision, so a full quarter turn reaches exactly 1.
+float QuarterTurnSine(int t, float extraDegrees) {
   const float radians = (static_cast<float>(t) * 0.9f + extraDegrees) * kRadiansPerDegree;
-  return std::sin(static_cast<double>(radians));
+  return std::sin(radians);
 }
 
 kit::Color FlashColourOf(int code) {
@@ -65,8 +66,9 @@ void AdvanceShake(ShakeState& shake, int& x, int& y) {
   y += shake.offsetY;
 }
 
-// Moves alpha, angle and shrink part of the way to the next frame's along the frame's curve.
-SpriteRef Interpolated(const MotionFrame& frame, const MotionFrame* next, int frameTime) {
+}  // namespace
+
+SpriteRef InterpolateSprite(const MotionFrame& frame, const MotionFrame* next, int frameTime) {
   SpriteRef sprite = frame.sprite;
   if (!next || frame.nextRule != 1) return sprite;
   const int duration = frame.duration == 0 ? 1 : frame.duration;
@@ -88,6 +90,8 @@ SpriteRef Interpolated(const MotionFrame& frame, const MotionFrame* next, int fr
   sprite.shrink = static_cast<int16_t>(sprite.shrink + moved[2]);
   return sprite;
 }
+
+namespace {
 
 kit::Color StunBarColour(int extent) {
   if (extent > 60) return kit::MakeColor(100, 255, 255);
@@ -138,9 +142,13 @@ void DrawFlash(int x, int y, const SpriteRef& sprite, int colourCode, int streng
 
 }  // namespace
 
-int EaseOut(int a, int t) { return static_cast<int>(a * QuarterTurnSine(t, 0.0f)); }
+int EaseOut(int a, int t) {
+  return static_cast<int>(static_cast<float>(a) * QuarterTurnSine(t, 0.0f));
+}
 
-int EaseIn(int a, int t) { return -static_cast<int>((QuarterTurnSine(t, 90.0f) - 1.0) * a); }
+int EaseIn(int a, int t) {
+  return -static_cast<int>((QuarterTurnSine(t, 90.0f) - 1.0f) * static_cast<float>(a));
+}
 
 void DrawPivotShaken(kit::ImageHandle image, int x, int y, int pivotX, int pivotY, double scale,
                      double angle, int mirror) {
@@ -186,7 +194,7 @@ void DrawObject(const MotionSet& set, GameObject& object, int x, int y, const Ca
   const bool hasNext = InRecord(object.motion, object.frame + 1);
   const MotionFrame* next = hasNext ? &FrameAt(set, object.motion, object.frame + 1) : nullptr;
   AdvanceShake(object.shake, x, y);
-  const SpriteRef sprite = Interpolated(frame, next, object.frameTime);
+  const SpriteRef sprite = InterpolateSprite(frame, next, object.frameTime);
   DrawSprite(x, y, sprite, object, object.noMirror ? 0 : object.facing, camera);
   DrawStunBar(object, frame, x, y);
 }

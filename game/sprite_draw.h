@@ -10,6 +10,10 @@
 int EaseOut(int a, int t);  // a * sin(t * 0.9 deg): fast at first
 int EaseIn(int a, int t);   // a * (1 - cos(t * 0.9 deg)): slow at first
 
+// The frame's sprite with alpha, angle and shrink moved part of the way to the next frame's along
+// the frame's curve; next is null for the last frame slot.
+SpriteRef InterpolateSprite(const MotionFrame& frame, const MotionFrame* next, int frameTime);
+
 // (x, y) is the screen position of the object's origin. System objects draw only in their own
 // layer; player-side objects ignore it. Advances the object's own shake.
 void DrawObject(const MotionSet& set, GameObject& object, int x, int y, const CameraState& camera,
