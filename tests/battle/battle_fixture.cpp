@@ -47,7 +47,10 @@ int ReadKeys(uint8_t keys[256]) {
 
 int ReadPad(int) { return 0; }
 int Now() { return Script.now; }
-void Sleep(int ms) { Script.now += ms; }
+void Sleep(int ms) {
+  Script.now += ms;
+  ++Script.sleeps;
+}
 
 // The platform's own pump runs too, so its tick (the trace's first column) counts frames.
 int Pump() {

@@ -27,6 +27,7 @@ struct FrameScript {
   int frame = 0;
   int now = 0;
   int pumps = 0;
+  int sleeps = 0;
   int failPumpFrom = 0;  // the first pump (counted from 1) that fails; 0: none
 };
 
