@@ -12,6 +12,7 @@ constexpr int kHashBits = 16;
 constexpr size_t kWindow = size_t(1) << 20;
 constexpr int kChainDepth = 48;
 constexpr size_t kGoodEnough = 256;
+constexpr uint32_t kNone = UINT32_MAX;  // inputs stay below 4 GiB, so no position takes this value
 
 uint8_t RarestByte(const uint8_t* data, size_t size) {
   size_t counts[256] = {};
@@ -30,7 +31,10 @@ struct Match {
 class Encoder {
  public:
   Encoder(const uint8_t* data, size_t size)
-      : data_(data), size_(size), head_(size_t(1) << kHashBits, -1), prev_(kWindow, -1) {
+      : data_(data),
+        size_(size),
+        head_(size_t(1) << kHashBits, kNone),
+        prev_(std::min(size, kWindow), kNone) {
     escape_ = RarestByte(data, size);
     out_.resize(archive::kStreamHeaderSize);
   }
@@ -73,26 +77,26 @@ class Encoder {
     next_insert_ = pos + 1;
     uint32_t h = Hash(pos);
     prev_[pos % kWindow] = head_[h];
-    head_[h] = int64_t(pos);
+    head_[h] = uint32_t(pos);
   }
 
   Match Find(size_t pos) const {
     Match best;
     if (pos + archive::kMinMatch > size_) return best;
     size_t limit = std::min(archive::kMaxMatch, size_ - pos);
-    int64_t candidate = head_[Hash(pos)];
-    if (candidate == int64_t(pos)) candidate = prev_[pos % kWindow];
-    for (int depth = 0; depth < kChainDepth && candidate >= 0; ++depth) {
-      size_t distance = pos - size_t(candidate);
+    uint32_t candidate = head_[Hash(pos)];
+    if (candidate == pos) candidate = prev_[pos % kWindow];
+    for (int depth = 0; depth < kChainDepth && candidate != kNone; ++depth) {
+      size_t distance = pos - candidate;
       if (distance > kWindow - 1) break;
       size_t length = 0;
-      while (length < limit && data_[size_t(candidate) + length] == data_[pos + length]) ++length;
+      while (length < limit && data_[candidate + length] == data_[pos + length]) ++length;
       if (length > best.length && length > MatchCost(distance)) {
         best = {length, distance};
         if (length >= kGoodEnough || length == limit) break;
       }
-      int64_t older = prev_[size_t(candidate) % kWindow];
-      if (older >= candidate) break;  // the window slot was reused by a newer position
+      uint32_t older = prev_[candidate % kWindow];
+      if (older == kNone || older >= candidate) break;  // the slot was reused by a newer position
       candidate = older;
     }
     return best;
@@ -125,8 +129,8 @@ class Encoder {
   size_t size_;
   uint8_t escape_;
   size_t next_insert_ = 0;
-  std::vector<int64_t> head_;
-  std::vector<int64_t> prev_;
+  std::vector<uint32_t> head_;
+  std::vector<uint32_t> prev_;
   std::vector<uint8_t> out_;
 };
 
