@@ -17,7 +17,7 @@ Bytes Stream(uint8_t escape, const Bytes& body, uint32_t unpacked = 0) {
     s[size_t(4 + b)] = uint8_t(size >> (8 * b));
   }
   s[8] = escape;
-  s.insert(s.end(), body.begin(), body.end());
+  for (uint8_t b : body) s.push_back(b);  // insert() trips a false GCC 12 bounds warning here
   return s;
 }
 

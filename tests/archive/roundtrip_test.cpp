@@ -45,7 +45,7 @@ TEST_P(RoundTripTest, EveryFileReadsBackThroughTheLayer) {
     ++archives;
     for (const auto& e : fs::recursive_directory_iterator(source + "/" + top)) {
       if (!e.is_regular_file()) continue;
-      std::string relative = top + ("/" + fs::relative(e.path(), source + "/" + top).string());
+      std::string relative = (fs::path(top) / fs::relative(e.path(), source + "/" + top)).string();
       Bytes got;
       ASSERT_TRUE(ReadThroughLayer(relative, &got)) << relative;
       ASSERT_TRUE(got == ReadHostFile(e.path().string())) << relative;

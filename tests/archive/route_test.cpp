@@ -152,18 +152,22 @@ TEST_F(RouteTest, ReferencesNeverGoBelowZero) {
 // With every slot held, a path under an archive not yet open is served from disk; once the
 // references are given back, unused archives make room.
 TEST_F(RouteTest, FullTableOfReferencedArchivesFallsBackToDisk) {
+  auto folder = [](int i) {
+    char name[16];
+    snprintf(name, sizeof name, "a%d", i);
+    return std::string(name);
+  };
   for (int i = 0; i <= archive::kMaxOpenArchives; ++i) {
-    std::string folder = "a" + std::to_string(i);
-    WriteHostFile(folder + "/f.txt", std::string("packed"));
-    PackFolder(folder);
-    WriteHostFile(folder + "/f.txt", std::string("loose"));
+    WriteHostFile(folder(i) + "/f.txt", std::string("packed"));
+    PackFolder(folder(i));
+    WriteHostFile(folder(i) + "/f.txt", std::string("loose"));
   }
   char inner[archive::kPathSize];
   std::vector<int> slots;
   for (int i = 0; i < archive::kMaxOpenArchives; ++i)
-    slots.push_back(archive::RouteToArchive(("a" + std::to_string(i) + "/f.txt").c_str(), inner));
+    slots.push_back(archive::RouteToArchive((folder(i) + "/f.txt").c_str(), inner));
   for (int slot : slots) ASSERT_GE(slot, 0);
-  std::string last = "a" + std::to_string(archive::kMaxOpenArchives) + "/f.txt";
+  std::string last = folder(archive::kMaxOpenArchives) + "/f.txt";
   Bytes got;
   ASSERT_TRUE(ReadThroughLayer(last, &got));
   EXPECT_EQ(std::string(got.begin(), got.end()), "loose");
