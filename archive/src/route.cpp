@@ -2,8 +2,8 @@
 #include <cstring>
 #include "archive/archive.h"
 #include "kit/disk.h"
-#include "state.h"
 #include "kit/win32.h"
+#include "state.h"
 
 namespace archive {
 namespace {
