@@ -26,6 +26,7 @@ int FreeFileIndex() {
 }
 
 bool OpenRecord(OpenFileRecord* record, const char* path, int readAhead, int async) {
+  if (!path) return false;
   char inner[kPathSize];
   int slot = RouteToArchive(path, inner);
   if (slot < 0) {

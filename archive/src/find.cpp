@@ -159,6 +159,7 @@ bool WildcardMatch(const char* pattern, const char* name) {
 }
 
 kit::SearchHandle ArchiveAwareFindFirst(const char* pattern, kit::FileFindInfo* info) {
+  if (!pattern) return -1;
   auto* h = static_cast<ArchiveFindHandle*>(kit::KitAlloc(sizeof(ArchiveFindHandle)));
   if (!h) return -1;
   memset(h, 0, sizeof *h);

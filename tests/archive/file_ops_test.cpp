@@ -89,6 +89,9 @@ TEST_F(FileOpsTest, HandlesWithoutAFileAreRefused) {
   }
   archive::ArchiveAwareClose(open);
   EXPECT_EQ(archive::ArchiveAwareClose(open), -1) << "a closed handle names no file";
+  EXPECT_EQ(archive::ArchiveAwareOpen(nullptr, 0, 1, 0), 0);
+  kit::FileFindInfo info;
+  EXPECT_EQ(archive::ArchiveAwareFindFirst(nullptr, &info), -1);
 }
 
 TEST_F(FileOpsTest, MissingNameInACoveringArchiveFailsAndReleasesItsReference) {
