@@ -65,6 +65,17 @@ TEST_F(RouteTest, FullPathsOfEveryForm) {
   EXPECT_EQ(Full(deep.c_str()), "(does not fit)");
 }
 
+TEST_F(RouteTest, PathsTooLongForTheLayerAreServedFromDisk) {
+  std::string deep = "long";
+  while (deep.size() < 300) deep += "/abcdefghijklmnop";
+  WriteHostFile(deep + "/f.txt", std::string("deep"));
+  PackFolder("long");
+  EXPECT_EQ(Route((deep + "/f.txt").c_str()), "(disk)");
+  Bytes got;
+  ASSERT_TRUE(ReadThroughLayer(deep + "/f.txt", &got));
+  EXPECT_EQ(std::string(got.begin(), got.end()), "deep");
+}
+
 TEST_F(RouteTest, ShallowestArchiveThatOpensWins) {
   WriteHostFile("game/data/p1/idle.png", std::string("png"));
   PackFolder("game/data/p1");
