@@ -60,6 +60,19 @@ void CopyMatch(uint8_t* out, size_t distance, size_t length, size_t room) {
   }
 }
 
+// Literal runs between matches are mostly short: look at a few bytes before calling memchr.
+const uint8_t* FindEscape(const uint8_t* in, const uint8_t* end, uint8_t escape) {
+  const uint8_t* quick = end - in > 8 ? in + 8 : end;
+  for (; in < quick; ++in)
+    if (*in == escape) return in;
+  return in < end ? static_cast<const uint8_t*>(memchr(in, escape, size_t(end - in))) : nullptr;
+}
+
+void CopyLiterals(uint8_t* out, const uint8_t* in, size_t run, size_t room, size_t available) {
+  if (run <= kWildSlack && room >= kWildSlack && available >= kWildSlack) memcpy(out, in, kWildSlack);
+  else memcpy(out, in, run);
+}
+
 }  // namespace
 
 int64_t Decompress(const uint8_t* stream, size_t streamBytes, uint8_t* destination, size_t capacity) {
@@ -71,10 +84,10 @@ int64_t Decompress(const uint8_t* stream, size_t streamBytes, uint8_t* destinati
   const uint8_t* end = stream + streamSize;
   size_t out = 0;
   while (in < end) {
-    const uint8_t* stop = static_cast<const uint8_t*>(memchr(in, escape, size_t(end - in)));
+    const uint8_t* stop = FindEscape(in, end, escape);
     size_t run = size_t((stop ? stop : end) - in);
     if (run > capacity - out) return -1;
-    memcpy(destination + out, in, run);
+    CopyLiterals(destination + out, in, run, capacity - out, size_t(end - in));
     out += run;
     in += run;
     if (!stop) break;
