@@ -69,6 +69,7 @@ const uint8_t* FindEscape(const uint8_t* in, const uint8_t* end, uint8_t escape)
 }
 
 void CopyLiterals(uint8_t* out, const uint8_t* in, size_t run, size_t room, size_t available) {
+  if (run == 0) return;  // the destination may be null when it holds nothing
   if (run <= kWildSlack && room >= kWildSlack && available >= kWildSlack) memcpy(out, in, kWildSlack);
   else memcpy(out, in, run);
 }

@@ -111,6 +111,13 @@ TEST(Decompress, FewerItemsLeaveTheRestOfTheDestinationUnwritten) {
   EXPECT_EQ(out, (Bytes{'a', 'b', 'c', 0xCD, 0xCD, 0xCD, 0xCD, 0xCD, 0xCD, 0xCD}));
 }
 
+TEST(Decompress, EmptyDestinationMayBeNull) {
+  Bytes empty = Stream(0x10, {}), escapes = Stream(0x10, {0x10, 0x10}), item = Stream(0x10, {0x10});
+  EXPECT_EQ(archive::Decompress(empty.data(), empty.size(), nullptr, 0), 0);
+  EXPECT_EQ(archive::Decompress(escapes.data(), escapes.size(), nullptr, 0), -1);
+  EXPECT_EQ(archive::Decompress(item.data(), item.size(), nullptr, 0), -1);
+}
+
 TEST(Decompress, ReadsOnlyStreamSizeBytesOfALargerBuffer) {
   Bytes stream = Join(Stream(0x10, {'x'}), {0x10});  // a trailing escape past the stream's end
   Bytes out;
