@@ -81,8 +81,9 @@ std::vector<std::string> LayerTest::Search(const std::string& pattern) {
   kit::FileFindInfo info;
   kit::SearchHandle search = archive::ArchiveAwareFindFirst(pattern.c_str(), &info);
   if (search == -1) return names;
-  do names.push_back(info.name);
-  while (archive::ArchiveAwareFindNext(search, &info) == 0);
+  do {
+    names.push_back(info.name);
+  } while (archive::ArchiveAwareFindNext(search, &info) == 0);
   archive::ArchiveAwareFindClose(search);
   return names;
 }

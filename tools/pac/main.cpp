@@ -181,8 +181,9 @@ int List(const Options& o) {
   kit::FileFindInfo info;
   kit::SearchHandle search = archive::ArchiveAwareFindFirst(o.operands[0].c_str(), &info);
   if (search == -1) return 0;
-  do puts(info.name);
-  while (archive::ArchiveAwareFindNext(search, &info) == 0);
+  do {
+    puts(info.name);
+  } while (archive::ArchiveAwareFindNext(search, &info) == 0);
   archive::ArchiveAwareFindClose(search);
   return 0;
 }
