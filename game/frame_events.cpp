@@ -15,13 +15,11 @@ constexpr int kSoundCatch = 4;
 constexpr int kSoundCutIn = 7;
 constexpr int kReactionRowTech = 3;
 
-const HitReaction kNoReaction{};
-
 int Sign(const GameObject& object) { return object.facing == 0 ? 1 : -1; }
 uint8_t Opposite(uint8_t facing) { return facing == 0 ? 1 : 0; }
 
 int32_t ReactionStun(int row) {
-  if (row < 0 || row >= kHitReactionRows) return kNoReaction.stun;
+  if (row < 0 || row >= kHitReactionRows) return 0;
   return HitReactionTable[row].stun;
 }
 
