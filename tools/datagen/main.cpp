@@ -1,0 +1,31 @@
+// korvane-datagen CONTENT_DIR OUT_DIR: writes the game's sample data root (settings, pictures,
+// sounds and music) from the readable sources in CONTENT_DIR. Deterministic: the same sources
+// always give byte-identical files.
+#include <chrono>
+#include <cstdio>
+#include <exception>
+
+#include "art.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: korvane-datagen CONTENT_DIR OUT_DIR\n");
+    return 2;
+  }
+  auto start = std::chrono::steady_clock::now();
+  try {
+    datagen::Content content = datagen::LoadContent(argv[1]);
+    datagen::Output out(argv[2]);
+    using Step = void (*)(datagen::Output&, const datagen::Content&);
+    for (Step step : {datagen::WriteSettings, datagen::WriteFont, datagen::WriteHud, datagen::WriteStage,
+                      datagen::WriteSelect, datagen::WriteVsDemo, datagen::WriteWinner, datagen::WriteSounds,
+                      datagen::WriteMusic})
+      step(out, content);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("korvane-datagen: %d files in %s (%.0f ms)\n", out.FilesWritten(), argv[2], ms);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "korvane-datagen: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
