@@ -1,18 +1,17 @@
 // The scripted steps of motion frames: action events after the objects moved, condition events
 // after hit detection.
 #include <cmath>
-#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "game/battle_links.h"
 #include "game/battle_state.h"
 #include "game/engine.h"
+#include "game/resources.h"
 
 namespace {
 
-constexpr int kSoundCatch = 4;
-constexpr int kSoundCutIn = 7;
 constexpr int kReactionRowTech = 3;
 
 int Sign(const GameObject& object) { return object.facing == 0 ? 1 : -1; }
@@ -97,7 +96,7 @@ void SpawnChild(const GameObject& object, const FrameEvent& event) {
 }
 
 void StartSuper(GameObject& object, GameObject& opponent, const FrameEvent& event) {
-  PlayEffectSound(kSoundCutIn);
+  PlaySoundEffect(SoundCutin);
   Battle.darkenActive = 1;
   Battle.darkenPhase = 0;
   Battle.darkenDivisor = 5;
@@ -341,7 +340,7 @@ void RunConditionEvent(GameObject& object, GameObject& opponent, const FrameEven
       object.throwSide = object.x > opponent.x ? 1 : 0;
       opponent.caughtTicks = 0;
       ArmJump(object, motion, target);
-      PlayEffectSound(kSoundCatch);
+      PlaySoundEffect(SoundCatch);
       return;
     default:
       return;

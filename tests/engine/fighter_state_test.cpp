@@ -92,7 +92,7 @@ TEST_F(FighterState, WakingIntoCrouchingGivesNoInvulnerability) {
 TEST_F(FighterState, FreeFrameResetsTheComboAndTheChain) {
   for (bool training : {false, true}) {
     SetUp();
-    GameMode = training ? kModeTrainingBattle : 5;
+    GameMode = training ? ModeTrainingBattle : 5;
     p1.usedInChain[52] = 1;
     p1.comboHits = 4;
     p1.comboDamage = 900;
