@@ -1,6 +1,7 @@
 // The scripted steps of motion frames: action events after the objects moved, condition events
 // after hit detection.
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -13,6 +14,14 @@
 namespace {
 
 constexpr int kReactionRowTech = 3;
+
+// Life and gauge have no limits here, but runaway data must not overflow them.
+int32_t Add(int32_t value, int64_t change) {
+  const int64_t sum = value + change;
+  if (sum > INT32_MAX) return INT32_MAX;
+  if (sum < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(sum);
+}
 
 int Sign(const GameObject& object) { return object.facing == 0 ? 1 : -1; }
 uint8_t Opposite(uint8_t facing) { return facing == 0 ? 1 : 0; }
@@ -106,7 +115,7 @@ void StartSuper(GameObject& object, GameObject& opponent, const FrameEvent& even
     Battle.darkenFreeze = 1;
   else
     opponent.freezeTimer = event.d;
-  object.gauge -= CommandAt(object, object.activeCommand).gaugeCost;
+  object.gauge = Add(object.gauge, -int64_t{CommandAt(object, object.activeCommand).gaugeCost});
   GameObject flash;
   MakeEffectObject(flash, kOwnerSystem, kSystemSuperFlash, object.facing,
                    object.x + event.a * Sign(object), object.y + event.b, 1, 0);
@@ -160,14 +169,14 @@ void Release(GameObject& object, GameObject& opponent, const FrameEvent& event) 
 void ChangeLifeAndGauge(GameObject& object, GameObject& opponent, const FrameEvent& event) {
   if (event.c == 0) {
     if (event.a == 0 && event.b == 0) {
-      object.gauge -= CommandAt(object, object.activeCommand).gaugeCost;
+      object.gauge = Add(object.gauge, -int64_t{CommandAt(object, object.activeCommand).gaugeCost});
     } else {
-      object.life += event.a;
-      object.gauge += event.b;
+      object.life = Add(object.life, event.a);
+      object.gauge = Add(object.gauge, event.b);
     }
   } else if (event.c == 1) {
-    opponent.life += event.a;
-    opponent.gauge += event.b;
+    opponent.life = Add(opponent.life, event.a);
+    opponent.gauge = Add(opponent.gauge, event.b);
     if (opponent.gauge < 0) opponent.gauge = 0;
   }
 }
