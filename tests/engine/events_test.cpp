@@ -284,6 +284,18 @@ TEST_F(Events, ThrowTechPutsBothFightersIntoAReaction30PixelsApart) {
   }
 }
 
+TEST_F(Events, Afterimage) {
+  RunAction(6, 3, 2, 0, 4);
+  EXPECT_TRUE(p1.afterimageOn);
+  EXPECT_TRUE(p1.afterimageClear);
+  EXPECT_EQ(p1.afterimageInterval, 4);
+  EXPECT_EQ(p1.afterimageFlash, 2);
+  SetUp();
+  p1.afterimageOn = 1;
+  RunAction(6, 3, 255);
+  EXPECT_FALSE(p1.afterimageOn);
+}
+
 TEST_F(Events, LifeAndGauge) {
   struct Case {
     int a, b, c;

@@ -331,6 +331,23 @@ TEST_F(FighterState, FrameEntryStartsTheAttackAndTheLoopCount) {
   EXPECT_EQ(p1.counterState, 0);
 }
 
+TEST_F(FighterState, AfterimageEndsWithANewMotionUnlessAirborneAndUnhit) {
+  struct Case {
+    int posture;
+    bool hit, keeps;
+  };
+  for (const Case& c : {Case{kPostureAirborne, false, true}, Case{kPostureAirborne, true, false},
+                        Case{kPostureStanding, false, false}}) {
+    SetUp();
+    Build(set1, 60).Frame(20).Posture(c.posture);
+    Enter(p1, 60);
+    p1.afterimageOn = 1;
+    p1.beingHit = c.hit;
+    Tick(p1);
+    EXPECT_EQ(p1.afterimageOn, c.keeps) << c.posture << "," << c.hit;
+  }
+}
+
 TEST_F(FighterState, ReactionVelocitiesPushAwayFromTheAttacker) {
   for (int fromSide : {0, 1}) {
     SetUp();
