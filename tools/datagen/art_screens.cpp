@@ -1,4 +1,5 @@
 // Character select, loading-screen and winner pictures.
+#include <algorithm>
 #include <cmath>
 
 #include "art.h"
@@ -119,11 +120,22 @@ Image Light(const Content& c) {
   return img;
 }
 
+// Fades the picture out towards x1, so a portrait ends softly before the screen centre.
+void FadeRight(Image& img, float x0, float x1) {
+  for (int y = 0; y < img.h; ++y)
+    for (int x = int(x0); x < img.w; ++x) {
+      float k = std::clamp((x1 - x) / (x1 - x0), 0.0f, 1.0f);
+      Rgba& p = img.At(x, y);
+      p = {p.r * k, p.g * k, p.b * k, p.a * k};
+    }
+}
+
 Image Portrait(const Content& c, const Fighter& f, int palette) {
   Image img(640, 480);
   const FighterColors& pal = f.palettes[size_t(palette)];
-  Glow(img, Ellipse(180, 250, 90, 160), 120, WithAlpha(pal.aura, 0.45f));
-  DrawBust(img, f, pal, c, 180, 165, 88, 1);
+  Glow(img, Ellipse(170, 250, 90, 160), 120, WithAlpha(pal.aura, 0.45f));
+  DrawBust(img, f, pal, c, 170, 165, 88, 1);
+  FadeRight(img, 330, 398);
   return img;
 }
 
