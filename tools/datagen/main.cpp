@@ -1,15 +1,27 @@
 // korvane-datagen CONTENT_DIR OUT_DIR: writes the game's sample data root (settings, pictures,
 // sounds and music) from the readable sources in CONTENT_DIR. Deterministic: the same sources
-// always give byte-identical files.
+// always give byte-identical files. With --preview it composes mock-ups of the screens from a
+// written data root instead, to look at the art.
 #include <chrono>
 #include <cstdio>
 #include <exception>
 
+#include <string>
+
 #include "art.h"
+#include "preview.h"
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--preview") {
+    try {
+      return datagen::WritePreview(argv[2], argv[3]);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "korvane-datagen: %s\n", e.what());
+      return 1;
+    }
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: korvane-datagen CONTENT_DIR OUT_DIR\n");
+    std::fprintf(stderr, "usage: korvane-datagen CONTENT_DIR OUT_DIR\n       korvane-datagen --preview DATA_DIR OUT_DIR\n");
     return 2;
   }
   auto start = std::chrono::steady_clock::now();
