@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <future>
+#include <vector>
 
 #include <string>
 
@@ -29,10 +31,13 @@ int main(int argc, char** argv) {
     datagen::Content content = datagen::LoadContent(argv[1]);
     datagen::Output out(argv[2]);
     using Step = void (*)(datagen::Output&, const datagen::Content&);
-    for (Step step : {datagen::WriteSettings, datagen::WriteFont, datagen::WriteHud, datagen::WriteStage,
-                      datagen::WriteSelect, datagen::WriteVsDemo, datagen::WriteWinner, datagen::WriteSounds,
-                      datagen::WriteMusic})
-      step(out, content);
+    // The groups share nothing but the read-only sources, so they run side by side.
+    std::vector<std::future<void>> running;
+    for (Step step : {datagen::WriteMusic, datagen::WriteStage, datagen::WriteVsDemo, datagen::WriteWinner,
+                      datagen::WriteSelect, datagen::WriteHud, datagen::WriteFont, datagen::WriteSounds,
+                      datagen::WriteSettings})
+      running.push_back(std::async(std::launch::async, step, std::ref(out), std::cref(content)));
+    for (auto& r : running) r.get();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("korvane-datagen: %d files in %s (%.0f ms)\n", out.FilesWritten(), argv[2], ms);
   } catch (const std::exception& e) {
