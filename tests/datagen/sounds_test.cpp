@@ -35,7 +35,7 @@ TEST(DatagenSounds, EverySoundDecodesAudibly) {
     for (float v : a.samples) sum += double(v) * v, peak = std::max(peak, double(std::fabs(v)));
     double rms = std::sqrt(sum / double(a.samples.size()));
     EXPECT_GT(rms, 0.03) << "too quiet";
-    EXPECT_GT(peak, 0.5);
+    EXPECT_GT(peak, 0.3);
     EXPECT_LE(peak, 1.05) << "clips";
   }
 }

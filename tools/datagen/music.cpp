@@ -243,7 +243,7 @@ std::vector<float> RenderSong(const Song& s) {
     out[j * 2 + 1] += mix.r[i];
   }
   for (float& v : out) v = std::tanh(v * 1.1f);
-  Normalize(out, 0.85f);
+  Normalize(out, 0.72f);  // under the effects, which peak at 0.8
   return out;
 }
 

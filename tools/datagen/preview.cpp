@@ -193,14 +193,36 @@ Image Menu(const Data& d) {
   return s;
 }
 
+// The small pictures at three times their size over a checkerboard, to judge edges and alpha.
+Image Parts(const Data& d) {
+  Image s(640, 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) s.At(x, y) = (x / 12 + y / 12) % 2 ? Rgba{0.35f, 0.35f, 0.4f, 1} : Rgba{0.55f, 0.55f, 0.6f, 1};
+  const char* names[] = {"grp/hitmark.png", "grp/battle/point0.png", "grp/battle/point1.png", "grp/battle/hit.png",
+                         "grp/battle/sp_chance0.png", "grp/battle/sp_chance1.png", "grp/battle/sp_g_e.png",
+                         "grp/battle/sp_g.png", "grp/chrselect/cursor1.png", "grp/chrselect/cursor2_p.png"};
+  float x = 4, y = 4, rowH = 0;
+  for (const char* n : names) {
+    Image img = d.Get(n);
+    float w = img.w * 3.0f, h = img.h * 3.0f;
+    if (x + w > 636) x = 4, y += rowH + 6, rowH = 0;
+    Draw(s, img, x, y, w, h);
+    x += w + 6;
+    rowH = std::max(rowH, h);
+  }
+  Image font = d.Get("grp/font.png");
+  Draw(s, font, 4, y + rowH + 6, 640, 64 * 640 / 430.0f, {.sx = 0, .sy = 0, .sw = 430, .sh = 64});
+  return s;
+}
+
 }  // namespace
 
 int WritePreview(const std::string& dataDir, const std::string& outDir) {
   Data d{dataDir};
   Output out(outDir);
   const std::pair<const char*, Image (*)(const Data&)> screens[] = {
-      {"battle", Battle}, {"select", Select}, {"loading", Loading}, {"winner", Winner}, {"menu", Menu}};
-  Image sheet(640, 3 * 240);
+      {"battle", Battle}, {"select", Select}, {"loading", Loading}, {"winner", Winner}, {"menu", Menu}, {"parts", Parts}};
+  Image sheet(640, 3 * 240);  // six screens at half size
   int i = 0;
   for (const auto& [name, make] : screens) {
     Image img = make(d);
