@@ -57,12 +57,18 @@ void HairBack(Ctx& k) {
     for (float s : {-1.0f, 1.0f})
       Fill(k.img, fr.Line({{s * 1.02f, 0.2f}, {s * 1.2f, 1.3f}, {s * 1.35f, 2.3f}}, 0.025f), Solid(WithAlpha(Dark(k.pal.hair, 0.4f), 0.7f)));
   } else if (k.f.hairStyle == "tail") {
-    std::vector<Vec2> tail = {fr.P(-0.45f, -0.8f)};
-    AddCubic(tail, fr.P(-1.6f, -1.2f), fr.P(-2.0f, 0.2f), fr.P(-1.55f, 1.6f), 18);
-    std::vector<Vec2> outline = tail;
-    Part(k, Polyline(tail, 0.28f * fr.r), hair);
-    Fill(k.img, Polyline(outline, 0.05f * fr.r), Solid(WithAlpha(Light(k.pal.hair, 0.35f), 0.6f)));
-    Part(k, fr.Oval(-0.62f, -0.86f, 0.17f, 0.12f), Solid(k.pal.trim), 0.7f);
+    // A tapering tail from the crown, swept back behind the shoulder.
+    std::vector<Vec2> spine = {fr.P(-0.45f, -0.8f)};
+    AddCubic(spine, fr.P(-1.35f, -1.15f), fr.P(-1.55f, 0.3f), fr.P(-1.1f, 1.55f), 24);
+    Shape tail{[](float, float) { return 1e9f; }, {spine[0].x, spine[0].y, spine[0].x, spine[0].y}};
+    for (size_t i = 0; i < spine.size(); ++i) {
+      float t = float(i) / float(spine.size() - 1);
+      tail = Union(std::move(tail), Circle(spine[i].x, spine[i].y, (0.3f - 0.2f * t) * fr.r));
+    }
+    Part(k, tail, hair);
+    spine.resize(spine.size() * 2 / 3);
+    Fill(k.img, Polyline(spine, 0.04f * fr.r), Solid(WithAlpha(Light(k.pal.hair, 0.35f), 0.6f)));
+    Part(k, fr.Oval(-0.6f, -0.86f, 0.17f, 0.12f), Solid(k.pal.trim), 0.7f);
   }
 }
 
@@ -84,8 +90,8 @@ void Leathers(Ctx& k, float b) {
   const Frame& fr = k.fr;
   // Two blade hilts over the back shoulder, a scarf and a crossing strap.
   for (float off : {0.0f, 0.28f}) {
-    Part(k, fr.Line({{-1.0f - off, 1.6f}, {-1.55f - off, 0.35f}}, 0.07f), Solid(Dark(k.pal.trim, 0.55f)), 0.6f);
-    Part(k, fr.Line({{-1.12f - off, 1.38f}, {-0.9f - off, 1.5f}}, 0.06f), Solid(k.c.Color("steel_hi")), 0.6f);
+    Part(k, fr.Line({{-0.95f - off, 1.6f}, {-1.3f - off, 0.45f}}, 0.07f), Solid(Dark(k.pal.trim, 0.55f)), 0.6f);
+    Part(k, fr.Line({{-1.07f - off, 1.3f}, {-0.83f - off, 1.4f}}, 0.06f), Solid(k.c.Color("steel_hi")), 0.6f);
   }
   Shape strap = fr.Poly({{-1.55f * b, 2.1f}, {-1.3f * b, 1.85f}, {1.5f * b, 4.2f}, {1.35f * b, 4.5f}});
   Part(k, strap, Solid(Dark(k.pal.trim, 0.6f)), 0.7f);
