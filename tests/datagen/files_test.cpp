@@ -12,15 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(DatagenFiles, OptionIniMapsEveryButtonWithWindowsLineEnds) {
-  EXPECT_EQ(ReadFileText(DataRoot() + "/option.ini"),
-            "[Option]\r\nBGMvolume=3\r\nSEvolume=3\r\nWindowSizeRate=0\r\nWinCount=1\r\n"
-            "[Config]\r\nPad_Down=0\r\nPad_Left=1\r\nPad_Right=2\r\nPad_Up=3\r\n"
-            "Pad_A=4\r\nPad_B=5\r\nPad_C=6\r\nPad_Start=13\r\n");
-}
-
-TEST(DatagenFiles, ReplayFolderExists) { EXPECT_TRUE(fs::is_directory(DataRoot() + "/replay")); }
-
 fs::path FreshDir(const char* name) {
   fs::path dir = fs::temp_directory_path() / (std::string("korvane-datagen-") + name + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -34,20 +25,48 @@ int RunGenerator(const fs::path& content, const fs::path& out) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(DatagenFiles, EveryRunWritesIdenticalFiles) {
-  fs::path out = FreshDir("again");
-  ASSERT_EQ(RunGenerator(std::string(KORVANE_SOURCE_DIR) + "/content/shared", out), 0);
+// One fresh run of the generator into a temporary root, shared by the cases below. (The build's
+// own root may have been played with: the option screen rewrites its option.ini.)
+class DatagenRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = FreshDir("run");
+    status_ = RunGenerator(std::string(KORVANE_SOURCE_DIR) + "/content/shared", root_);
+  }
+  static void TearDownTestSuite() { fs::remove_all(root_); }
+  static fs::path root_;
+  static int status_;
+};
+fs::path DatagenRun::root_;
+int DatagenRun::status_ = -1;
+
+TEST_F(DatagenRun, OptionIniMapsEveryButtonWithWindowsLineEnds) {
+  ASSERT_EQ(status_, 0);
+  EXPECT_EQ(ReadFileText((root_ / "option.ini").string()),
+            "[Option]\r\nBGMvolume=3\r\nSEvolume=3\r\nWindowSizeRate=0\r\nWinCount=1\r\n"
+            "[Config]\r\nPad_Down=0\r\nPad_Left=1\r\nPad_Right=2\r\nPad_Up=3\r\n"
+            "Pad_A=4\r\nPad_B=5\r\nPad_C=6\r\nPad_Start=13\r\n");
+}
+
+TEST_F(DatagenRun, ReplayFolderIsThereAndEmpty) {
+  ASSERT_EQ(status_, 0);
+  ASSERT_TRUE(fs::is_directory(root_ / "replay"));
+  EXPECT_TRUE(fs::is_empty(root_ / "replay"));
+  EXPECT_TRUE(fs::is_directory(DataRoot() + "/replay"));
+}
+
+TEST_F(DatagenRun, EveryRunWritesIdenticalPicturesAndSounds) {
+  ASSERT_EQ(status_, 0);
   int files = 0;
-  for (const auto& e : fs::recursive_directory_iterator(DataRoot())) {
+  for (const auto& e : fs::recursive_directory_iterator(root_)) {
     if (!e.is_regular_file()) continue;
-    fs::path rel = fs::relative(e.path(), DataRoot());
-    if (rel.begin()->string() != "grp" && rel.begin()->string() != "sound" && rel != "option.ini") continue;
+    fs::path rel = fs::relative(e.path(), root_);
+    if (rel == "option.ini") continue;
     SCOPED_TRACE(rel.string());
     ++files;
-    EXPECT_EQ(ReadFileText((out / rel).string()), ReadFileText(e.path().string()));
+    EXPECT_EQ(ReadFileText(e.path().string()), ReadFileText(DataRoot() + "/" + rel.string()));
   }
-  EXPECT_GE(files, 60);
-  fs::remove_all(out);
+  EXPECT_EQ(files, 59);
 }
 
 TEST(DatagenFiles, BrokenSourcesFailWithoutLeavingFiles) {
