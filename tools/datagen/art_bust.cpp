@@ -46,6 +46,12 @@ void Shadow(Ctx& k, const Shape& s, float shift, Rgba c, float alpha) {
   Fill(k.img, Subtract(s, lit), Solid(WithAlpha(Dark(c, 0.35f), alpha)));
 }
 
+// The aura's light catching the edge that faces the opponent.
+void RimLight(Ctx& k, const Shape& s) {
+  Shape away = Shifted(s, -0.07f * k.fr.r * k.fr.dir, 0.02f * k.fr.r);
+  Fill(k.img, Subtract(s, away), Solid(WithAlpha(Light(k.pal.aura, 0.35f), 0.75f)));
+}
+
 void HairBack(Ctx& k) {
   const Frame& fr = k.fr;
   Paint hair = Shade(k.pal.hair, fr.cy - fr.r, fr.cy + 2.8f * fr.r);
@@ -128,6 +134,7 @@ void Torso(Ctx& k) {
                         {2.05f * b, 6.0f}, {1.85f * b, 2.0f}, {1.45f * b, 1.5f}, {0.45f, 0.95f}});
   Part(k, body, Shade(k.pal.outfit, fr.cy + fr.r, fr.cy + 4.5f * fr.r));
   Shadow(k, body, 0.6f, k.pal.outfit, 0.45f);
+  RimLight(k, body);
   Shape neck = RoundRect(fr.cx - neckW * fr.r, fr.cy + 0.45f * fr.r, fr.cx + neckW * fr.r, fr.cy + 1.45f * fr.r, 0.12f * fr.r);
   Part(k, neck, Solid(Dark(k.pal.skin, 0.12f)));
   Fill(k.img, Intersect(neck, fr.Oval(0, 0.75f, 0.6f, 0.35f)), Solid(WithAlpha(Dark(k.pal.skin, 0.5f), 0.55f)));
@@ -179,6 +186,7 @@ void Face(Ctx& k) {
   }
   Part(k, head, Linear(fr.P(-0.6f, -0.9f), fr.P(0.5f, 1.0f), {{0, Light(k.pal.skin, 0.12f)}, {0.6f, k.pal.skin}, {1, Dark(k.pal.skin, 0.12f)}}));
   Shadow(k, head, 0.35f, k.pal.skin, 0.35f);
+  RimLight(k, head);
   for (float s : {-1.0f, 1.0f}) Fill(k.img, fr.Oval(s * 0.45f + 0.07f, 0.38f, 0.15f, 0.08f), Solid(WithAlpha(k.c.Color("p1"), heavy ? 0.08f : 0.2f)));
   Eye(k, -1, heavy || k.f.hairStyle == "tail");
   Eye(k, 1, heavy || k.f.hairStyle == "tail");
@@ -218,6 +226,7 @@ void HairFront(Ctx& k) {
                               {0.92f, 0.2f}, {0.74f, -0.32f}, {0.5f, -0.08f}, {0.38f, -0.42f}, {0.12f, -0.15f},
                               {-0.05f, -0.5f}, {-0.32f, -0.18f}, {-0.5f, -0.48f}, {-0.76f, 0.05f}});
   Part(k, cap, hair);
+  RimLight(k, cap);
   Stroke(k.img, fr.Line({{-0.55f, -0.85f}, {-0.1f, -0.98f}, {0.35f, -0.92f}}, 0.001f), 0.06f * fr.r, Solid(shine));
   if (!tail) {
     for (float s : {-1.0f, 1.0f})

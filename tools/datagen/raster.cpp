@@ -112,6 +112,11 @@ Shape Grow(Shape s, float by) {
   return {[f = std::move(s.sdf), by](float x, float y) { return f(x, y) - by; }, box};
 }
 
+Shape Shifted(Shape s, float dx, float dy) {
+  Box box{s.box.x0 + dx, s.box.y0 + dy, s.box.x1 + dx, s.box.y1 + dy};
+  return {[f = std::move(s.sdf), dx, dy](float x, float y) { return f(x - dx, y - dy); }, box};
+}
+
 Rgba Gradient(const std::vector<Stop>& stops, float t) {
   if (t <= stops.front().t) return stops.front().c;
   for (size_t i = 1; i < stops.size(); ++i) {

@@ -40,6 +40,7 @@ Shape Union(Shape a, Shape b);
 Shape Subtract(Shape a, Shape b);
 Shape Intersect(Shape a, Shape b);
 Shape Grow(Shape s, float by);  // outline offset (negative shrinks)
+Shape Shifted(Shape s, float dx, float dy);
 
 Paint Solid(Rgba c);
 Paint Linear(Vec2 from, Vec2 to, std::vector<Stop> stops);
