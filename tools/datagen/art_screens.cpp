@@ -29,6 +29,22 @@ void Backdrop(Image& img, const Content& c, Rgba a, Rgba b) {
 
 constexpr float kFacePos[4][2] = {{227, 147}, {333, 147}, {333, 253}, {439, 253}};
 
+// Each fighter's name and style beside its frame.
+void FighterLabels(Image& img, const Content& c) {
+  const float labels[3][4] = {{0, 212, 160, 2}, {1, 428, 160, 0}, {3, 318, 266, 2}};
+  for (const auto& l : labels) {
+    const Fighter* f = BySlot(c, int(l[0]));
+    if (!f) continue;
+    TextStyle name = TitleStyle(c, 1.3f, l[2]);
+    TextStyle title = TitleStyle(c, 0.75f, l[2] + 30);
+    title.fill = Solid(c.Color("steel_hi"));
+    float nx = l[3] == 2 ? l[1] - TextWidth(c.glyphs, f->name, name) : l[1];
+    float tx = l[3] == 2 ? l[1] - TextWidth(c.glyphs, f->title, title) : l[1];
+    DrawText(img, c.glyphs, f->name, nx, l[2], name);
+    DrawText(img, c.glyphs, f->title, tx, l[2] + 30, title);
+  }
+}
+
 Image SelectBackground(const Content& c) {
   Image img(640, 480);
   Backdrop(img, c, c.Color("plate"), c.Color("night"));
@@ -44,19 +60,7 @@ Image SelectBackground(const Content& c) {
     DrawPlate(img, frame, c, c.Color("plate_hi"), c.Color("night"), c.Color("gold"), pos[1] - 6, pos[1] + 86);
     Fill(img, Rect(pos[0], pos[1], pos[0] + 80, pos[1] + 80), Linear({0, pos[1]}, {0, pos[1] + 80}, {{0, c.Color("sky_mid")}, {1, c.Color("night")}}));
   }
-  // Each fighter's name and style beside its frame.
-  const float labels[3][4] = {{0, 212, 160, 2}, {1, 428, 160, 0}, {3, 318, 266, 2}};
-  for (const auto& l : labels) {
-    const Fighter* f = BySlot(c, int(l[0]));
-    if (!f) continue;
-    TextStyle name = TitleStyle(c, 1.3f, l[2]);
-    TextStyle title = TitleStyle(c, 0.75f, l[2] + 30);
-    title.fill = Solid(c.Color("steel_hi"));
-    float nx = l[3] == 2 ? l[1] - TextWidth(c.glyphs, f->name, name) : l[1];
-    float tx = l[3] == 2 ? l[1] - TextWidth(c.glyphs, f->title, title) : l[1];
-    DrawText(img, c.glyphs, f->name, nx, l[2], name);
-    DrawText(img, c.glyphs, f->title, tx, l[2] + 30, title);
-  }
+  FighterLabels(img, c);
   // The fourth frame holds no fighter: a sealed emblem.
   float ex = kFacePos[3][0] + 40, ey = kFacePos[3][1] + 40;
   Stroke(img, Circle(ex, ey, 24), 3, Solid(WithAlpha(c.Color("gold_dark"), 0.8f)));

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <sstream>
 #include <stdexcept>
 
 namespace datagen {
@@ -61,6 +60,14 @@ std::vector<Vec2>& Current(Glyph& g, bool& open) {
   return g.strokes.back();
 }
 
+void MeasureWidth(Glyph& g) {
+  g.minX = 1e9f;
+  g.maxX = -1e9f;
+  for (auto& s : g.strokes)
+    for (Vec2 p : s) g.minX = std::min(g.minX, p.x), g.maxX = std::max(g.maxX, p.x);
+  if (g.strokes.empty()) g.minX = g.maxX = 5;
+}
+
 }  // namespace
 
 Glyph ParseGlyph(const std::string& path) {
@@ -101,11 +108,7 @@ Glyph ParseGlyph(const std::string& path) {
       default: throw std::runtime_error(std::string("unknown glyph command ") + c);
     }
   }
-  g.minX = 1e9f;
-  g.maxX = -1e9f;
-  for (auto& s : g.strokes)
-    for (Vec2 p : s) g.minX = std::min(g.minX, p.x), g.maxX = std::max(g.maxX, p.x);
-  if (g.strokes.empty()) g.minX = g.maxX = 5;
+  MeasureWidth(g);
   return g;
 }
 

@@ -93,11 +93,8 @@ struct Data {
   Image Get(const std::string& rel) const { return LoadPng(root + "/" + rel); }
 };
 
-Image Battle(const Data& d) {
-  Image s(640, 480);
-  Image font = d.Get("grp/font.png");
-  At(s, d.Get("grp/bg00.png"), -240, -10);
-  Box(s, 0, 420, 640, 421, {0, 0, 0, 1});
+// Life bars, frame rate, round lamps, names and tallies, drawn as the battle HUD does.
+void TopHud(Image& s, const Data& d, const Image& font) {
   Image plate = d.Get("grp/battle/guage.png"), red = d.Get("grp/battle/life_red.png"), life = d.Get("grp/battle/life.png");
   At(s, plate, 0, 0);
   At(s, plate, 320, 0, {.mirror = true});
@@ -115,16 +112,17 @@ Image Battle(const Data& d) {
   Text(s, font, 580, 0, "Qoru", 2);
   Text(s, font, 280, 2, "2win", 2);
   Text(s, font, 360, 0, "1win", 0);
-  Image p1 = d.Get("grp/vsdemo/chr00_0.png"), p2 = d.Get("grp/vsdemo/chr03_0.png");
-  Draw(s, p1, 60, 180, 320, 240);
-  Draw(s, p2, 260, 180, 320, 240, {.mirror = true});
+}
+
+void Combo(Image& s, const Data& d, const Image& font) {
   At(s, d.Get("grp/battle/hit.png"), 500, 100);
   Image c0 = d.Get("grp/battle/count0.png"), c1 = d.Get("grp/battle/count1.png");
   const int digits[3] = {7, 1, 0};
   for (int i = 0; i < 3; ++i) At(s, i == 0 ? c0 : c1, float(341 + 114 - 38 * i), 87, {.sx = digits[i] * 38, .sy = 0, .sw = 38, .sh = 70});
   Text(s, font, 591, 150, "0840 Damage", 2);
-  Image spark = d.Get("grp/hitmark.png");
-  Draw(s, spark, 340, 260, 96, 96, {.add = true, .opacity = 200 / 255.0f});
+}
+
+void Gauges(Image& s, const Data& d) {
   Image bar = d.Get("grp/battle/sp_g.png"), glow = d.Get("grp/battle/sp_g_e.png");
   Draw(s, bar, 224 - 100, 450, 100, 14, {.mirror = true});
   Draw(s, bar, 416, 450, 138, 14);
@@ -137,6 +135,20 @@ Image Battle(const Data& d) {
   At(s, frame, 320, 0, {.mirror = true});
   At(s, d.Get("grp/battle/sp_chance0.png"), 226, 449);
   At(s, d.Get("grp/battle/sp_chance1.png"), 363, 449);
+}
+
+// The loading-screen portraits stand in for the fighters.
+Image Battle(const Data& d) {
+  Image s(640, 480);
+  Image font = d.Get("grp/font.png");
+  At(s, d.Get("grp/bg00.png"), -240, -10);
+  Box(s, 0, 420, 640, 421, {0, 0, 0, 1});
+  TopHud(s, d, font);
+  Draw(s, d.Get("grp/vsdemo/chr00_0.png"), 60, 180, 320, 240);
+  Draw(s, d.Get("grp/vsdemo/chr03_0.png"), 260, 180, 320, 240, {.mirror = true});
+  Combo(s, d, font);
+  Draw(s, d.Get("grp/hitmark.png"), 340, 260, 96, 96, {.add = true, .opacity = 200 / 255.0f});
+  Gauges(s, d);
   return s;
 }
 
