@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "game/startup.h"
+
+int main() { return WinMain(); }

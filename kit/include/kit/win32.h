@@ -15,7 +15,8 @@ int WritePrivateProfileStringA(const char* section, const char* key, const char*
 int GetCurrentDirectoryA(int size, char* buffer);
 int SetCurrentDirectoryA(const char* path);
 
-// Splits a path into drive, folder, file title and extension (any output may be null).
+// Splits a path into drive, folder, file title and extension like the C runtime of the original
+// platform; any output may be null, and they are cut to 3, 256, 256 and 256 bytes.
 void SplitPath(const char* path, char* drive, char* dir, char* fname, char* ext);
 
 }  // namespace kit

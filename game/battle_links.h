@@ -1,0 +1,50 @@
+// What the object engine uses from the rest of the battle: the scene mode, the shared sounds and
+// the hit rules. Declared here with the records they share, defined by the modules that own them.
+#pragma once
+#include <cstdint>
+
+#include "game/motion.h"
+#include "game/objects.h"
+
+// Scene mode number; 10 is the training battle. Defined with the title loop.
+extern int32_t GameMode;
+constexpr int32_t kModeTrainingBattle = 10;
+
+// Shared sound-effect handles by slot. Defined with the shared resources, as is LoadResources,
+// which reloads every shared picture and sound and clears both sides and the motion sets.
+extern int32_t SoundEffects[256];
+void LoadResources();
+
+// One row of the hit-reaction table. Defined with the hit rules, which fill it at start-up.
+struct HitReaction {
+  char name[32];
+  int32_t velX;
+  int32_t velY;
+  int32_t accX;
+  int32_t accY;
+  int32_t hitMotion;
+  int32_t guardMotion;
+  int32_t stun;
+};
+
+constexpr int kHitReactionRows = 256;
+extern HitReaction HitReactionTable[kHitReactionRows];
+
+// A rectangle in world px. Equal corners make an empty rectangle.
+struct WorldRect {
+  int16_t left;
+  int16_t top;
+  int16_t right;
+  int16_t bottom;
+};
+
+constexpr int kClashAdd = 0;
+constexpr int kClashTest = 1;
+constexpr int kClashClear = 9;
+
+// Clash lists of the collision rules: operation 1 answers whether the rectangle overlaps a clash
+// box the other side registered this frame.
+int UpdateClashList(int side, int operation, WorldRect rect);
+// Moves two objects apart by their body-box overlap and keeps them on screen.
+void PushApart(GameObject& first, GameObject& second, const MotionSet& firstSet,
+               const MotionSet& secondSet);

@@ -1,2 +1,0 @@
-// Removed once the game has sources of its own.
-namespace game {}

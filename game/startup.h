@@ -1,0 +1,37 @@
+// Start-up and the title loop. The scene flow is GameMode plus the order of calls in RunTitle:
+// each screen loop returns to it.
+#pragma once
+#include <cstdint>
+
+enum GameModeValue {
+  ModeTitle = 0,
+  ModeVersusHumanSelect = 4,
+  ModeVersusHumanBattle = 5,
+  ModeTrainingSelect = 9,
+  ModeTrainingBattle = 10,
+  ModeReplaySelect = 14,
+  ModeReplayBattle = 15,
+  ModeOption = 20,
+  ModeVersusCpuSelect = 24,
+  ModeVersusCpuBattle = 25,
+  ModeExit = 99,
+};
+
+// A battle mode is its select mode + 1; stepping back from a battle decrements it.
+extern int32_t GameMode;
+
+// The process's whole life: 0 after a normal end, -1 when the platform cannot start.
+int WinMain();
+// Returns when "EXIT" is chosen or the window is gone.
+void RunTitle();
+
+// Links to the battle side, filled in as those screens land. Until then the choices that need
+// them lead back to the title menu.
+void FillBattleTables();                 // InitHitReactions: hit-reaction and hit-stop tables
+void ClearBattleState();                 // Battle = {} at the start of every title pass
+void ClearMatchWins();                   // both versus-human MatchWins = 0
+int SelectFighters(int resetCursors);    // CharacterSelectScene; non-zero: back to the title
+void ResetFighters();                    // ResetRound
+int RunBattleScreen();                   // RunBattle; 1 when it stepped back to a select mode
+int ChooseReplay();                      // SelectReplay; non-zero: none chosen
+void LoadChosenReplay();                 // LoadReplay, then SetupFighters with its select records

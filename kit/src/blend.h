@@ -1,0 +1,56 @@
+// Per-pixel colour math of the blend modes, in 8-bit integers on 0x00RRGGBB words.
+// Red and blue travel together in one word, green alone, so each blend costs few multiplies.
+#pragma once
+#include <cstdint>
+
+namespace kit::blend {
+
+// Mode slots in dispatch order: none, alpha, add, inverse multiply, complement, multiply.
+constexpr int kNone = 0, kAlpha = 1, kAdd = 2, kInvMul = 3, kComplement = 4, kMultiply = 5;
+constexpr int kSlotCount = 6;
+
+inline uint32_t Div255(uint32_t x) {  // round(x / 255) for x <= 65025
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+// round((d * (255 - a) + s * a) / 255) per channel.
+inline uint32_t Lerp(uint32_t d, uint32_t s, uint32_t a) {
+  const uint32_t ia = 255 - a;
+  uint32_t rb = (d & 0xFF00FF) * ia + (s & 0xFF00FF) * a + 0x800080;
+  uint32_t g = (d & 0x00FF00) * ia + (s & 0x00FF00) * a + 0x008000;
+  rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+  g = ((g + ((g >> 8) & 0x00FF00)) >> 8) & 0x00FF00;
+  return rb | g;
+}
+
+// round(x * a / 255) per channel.
+inline uint32_t Scale(uint32_t x, uint32_t a) { return Lerp(0, x, a); }
+
+// round(x * y / 255) per channel, each channel with its own factor.
+inline uint32_t Mul(uint32_t x, uint32_t y) {
+  return Div255((x >> 16 & 0xFF) * (y >> 16 & 0xFF)) << 16 |
+         Div255((x >> 8 & 0xFF) * (y >> 8 & 0xFF)) << 8 | Div255((x & 0xFF) * (y & 0xFF));
+}
+
+// min(255, x + y) per channel.
+inline uint32_t AddSaturated(uint32_t x, uint32_t y) {
+  uint32_t rb = (x & 0xFF00FF) + (y & 0xFF00FF);
+  uint32_t g = (x & 0x00FF00) + (y & 0x00FF00);
+  rb |= ((rb & 0x1000100) >> 8) * 0xFF;
+  g |= ((g & 0x10000) >> 8) * 0xFF;
+  return (rb & 0xFF00FF) | (g & 0x00FF00);
+}
+
+// d = screen, s = source colour (brightness applied), a = effective opacity 0..255.
+template <int Slot>
+inline uint32_t Apply(uint32_t d, uint32_t s, uint32_t a) {
+  if constexpr (Slot == kNone || Slot == kAlpha) return Lerp(d, s, a);
+  if constexpr (Slot == kAdd) return AddSaturated(d, Scale(s, a));
+  if constexpr (Slot == kInvMul) return Lerp(d, Mul(s, ~d & 0xFFFFFF), a);
+  if constexpr (Slot == kComplement) return Lerp(d, ~s & 0xFFFFFF, a);
+  if constexpr (Slot == kMultiply) return Mul(d, Lerp(0xFFFFFF, s, a));
+  return d;
+}
+
+}  // namespace kit::blend

@@ -1,0 +1,654 @@
+// The software compositor: every picture draw maps destination pixel centres back into the
+// picture through one affine transform (nearest sampling), so a picture and its depth mask cover
+// exactly the same pixels whatever the scale, angle or mirror.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "blend.h"
+#include "compositor.h"
+#include "kit/draw.h"
+#include "surface.h"
+
+namespace kit {
+namespace {
+
+using picture::Picture;
+
+constexpr int kW = kScreenWidth;
+constexpr int kH = kScreenHeight;
+constexpr int64_t kOne = int64_t{1} << 32;  // fixed point: 32 fraction bits
+// Added to every mapped position so a pixel centre that lands exactly on a texel boundary picks
+// the texel after it, as exact arithmetic would, despite rounding in the steps (far below this).
+constexpr int64_t kNudge = kOne >> 20;
+
+struct Box {
+  int x0, y0, x1, y1;  // right and bottom exclusive
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+constexpr Box kScreen{0, 0, kW, kH};
+constexpr Box kNothing{0, 0, 0, 0};
+
+Box Intersect(Box a, Box b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+Box Union(Box a, Box b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool Covers(Box outer, Box inner) {
+  return inner.Empty() || (outer.x0 <= inner.x0 && outer.y0 <= inner.y0 &&
+                           outer.x1 >= inner.x1 && outer.y1 >= inner.y1);
+}
+
+enum DepthUse { kNoTest, kTestOnly, kTestAndWrite, kDepthUseCount };
+
+struct State {
+  int slot = blend::kNone;
+  uint32_t param = 255;
+  uint32_t brightness = 0xFFFFFF;
+  bool depthTest = false;
+  bool depthWrite = false;
+  float depthValue = 1.0f;
+  // Outside this box the depth buffer holds nothing above 0.0, so a depth-tested draw at a
+  // positive value can skip it: this keeps a full-screen flash down to its sprite's size.
+  Box mayPass = kScreen;
+} g_state;
+
+DepthUse CurrentDepthUse() {
+  if (!g_state.depthTest) return kNoTest;
+  return g_state.depthWrite ? kTestAndWrite : kTestOnly;
+}
+
+// Restricts a draw to where it can change anything and notes the depth it writes.
+Box PrepareDepth(Box box) {
+  if (g_state.depthTest && g_state.depthValue > 0.0f) box = Intersect(box, g_state.mayPass);
+  if (g_state.depthTest && g_state.depthWrite && g_state.depthValue > 0.0f && !box.Empty()) {
+    g_state.mayPass = Union(g_state.mayPass, box);
+  }
+  return box;
+}
+
+void NoteDepthWritten(Box box, float value) {
+  if (value > 0.0f) {
+    g_state.mayPass = Union(g_state.mayPass, box);
+  } else if (Covers(box, g_state.mayPass)) {
+    g_state.mayPass = kNothing;
+  }
+}
+
+// ---- spans: one destination row run each ------------------------------------------------------
+
+struct Pen {
+  uint32_t brightness;
+  uint32_t param;
+  float depthValue;
+};
+
+struct PictureRun {
+  uint32_t* colour;
+  float* depth;
+  int count;
+  const uint32_t* pixels;
+  int width;
+  int64_t u, v, du, dv;  // picture position of the first pixel centre and its step, fixed point
+};
+
+template <int Slot, int Depth, bool Bright, bool Alpha>
+void PictureSpan(const PictureRun& run, const Pen& pen) {
+  int64_t u = run.u;
+  int64_t v = run.v;
+  for (int i = 0; i < run.count; ++i, u += run.du, v += run.dv) {
+    const uint32_t texel = run.pixels[(v >> 32) * run.width + (u >> 32)];
+    const uint32_t alpha = Alpha ? texel >> 24 : 255;
+    if (Alpha && alpha == 0) continue;
+    if (Depth != kNoTest && !(pen.depthValue <= run.depth[i])) continue;
+    uint32_t source = texel & 0xFFFFFF;
+    if (Bright) source = blend::Mul(source, pen.brightness);
+    const uint32_t a = Slot == blend::kNone ? alpha : blend::Div255(alpha * pen.param);
+    if (Slot <= blend::kAlpha && a == 255) {
+      run.colour[i] = source;
+    } else {
+      run.colour[i] = blend::Apply<Slot>(run.colour[i], source, a);
+    }
+    if (Depth == kTestAndWrite) run.depth[i] = pen.depthValue;
+  }
+}
+
+struct FillRun {
+  uint32_t* colour;
+  float* depth;
+  int count;
+};
+
+template <int Slot, int Depth>
+void FillSpan(const FillRun& run, uint32_t source, uint32_t a, float depthValue) {
+  if (Slot == blend::kNone && Depth == kNoTest) {
+    std::fill(run.colour, run.colour + run.count, source);
+    return;
+  }
+  for (int i = 0; i < run.count; ++i) {
+    if (Depth != kNoTest && !(depthValue <= run.depth[i])) continue;
+    run.colour[i] = blend::Apply<Slot>(run.colour[i], source, a);
+    if (Depth == kTestAndWrite) run.depth[i] = depthValue;
+  }
+}
+
+void MaskSpan(const PictureRun& run, const Pen& pen) {
+  int64_t u = run.u;
+  int64_t v = run.v;
+  for (int i = 0; i < run.count; ++i, u += run.du, v += run.dv) {
+    if (run.pixels[(v >> 32) * run.width + (u >> 32)] >> 24) run.depth[i] = pen.depthValue;
+  }
+}
+
+using PictureSpanFn = void (*)(const PictureRun&, const Pen&);
+using FillSpanFn = void (*)(const FillRun&, uint32_t, uint32_t, float);
+
+template <size_t I>
+constexpr PictureSpanFn PictureSpanAt() {
+  return &PictureSpan<int(I / 12), int(I / 4 % 3), I / 2 % 2 == 1, I % 2 == 1>;
+}
+template <size_t... I>
+constexpr auto MakePictureSpans(std::index_sequence<I...>) {
+  return std::array<PictureSpanFn, sizeof...(I)>{PictureSpanAt<I>()...};
+}
+constexpr auto kPictureSpans =
+    MakePictureSpans(std::make_index_sequence<blend::kSlotCount * kDepthUseCount * 4>());
+
+template <size_t... I>
+constexpr auto MakeFillSpans(std::index_sequence<I...>) {
+  return std::array<FillSpanFn, sizeof...(I)>{&FillSpan<int(I / 3), int(I % 3)>...};
+}
+constexpr auto kFillSpans =
+    MakeFillSpans(std::make_index_sequence<blend::kSlotCount * kDepthUseCount>());
+
+// ---- the one picture transform -------------------------------------------------------------
+
+// Picture coordinates of a screen point (px, py): u = u0 + ux px + uy py, v = v0 + vx px + vy py.
+struct Mapping {
+  double u0, ux, uy, v0, vx, vy;
+};
+
+struct Placement {
+  Mapping map;
+  Box box;  // destination pixels that may be covered, already clipped to the screen
+};
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// Narrows [first, last] to the steps k with lo <= a + k d <= hi.
+void Constrain(int64_t a, int64_t d, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
+  if (d == 0) {
+    if (a < lo || a > hi) last = first - 1;
+  } else if (d > 0) {
+    first = std::max(first, CeilDiv(lo - a, d));
+    last = std::min(last, FloorDiv(hi - a, d));
+  } else {
+    first = std::max(first, CeilDiv(a - hi, -d));
+    last = std::min(last, FloorDiv(a - lo, -d));
+  }
+}
+
+bool ToFixed(double value, int64_t& out) {
+  if (!(std::fabs(value) < double(int64_t{1} << 29))) return false;
+  out = std::llround(value * double(kOne));
+  return true;
+}
+
+bool PositionToFixed(double value, int64_t& out) {
+  if (!ToFixed(value, out)) return false;
+  out += kNudge;
+  return true;
+}
+
+Box BoxAround(const double xs[4], const double ys[4]) {
+  const double left = std::max(*std::min_element(xs, xs + 4), -1.0);
+  const double top = std::max(*std::min_element(ys, ys + 4), -1.0);
+  const double right = std::min(*std::max_element(xs, xs + 4), kW + 1.0);
+  const double bottom = std::min(*std::max_element(ys, ys + 4), kH + 1.0);
+  const Box around{int(std::floor(left)) - 1, int(std::floor(top)) - 1, int(std::ceil(right)) + 1,
+                   int(std::ceil(bottom)) + 1};
+  return Intersect(around, kScreen);
+}
+
+// The picture's point (pivotX, pivotY) of the (optionally left-right flipped) picture lands on
+// (x, y); angle turns clockwise on the screen.
+bool PlacePicture(const Picture& pic, double x, double y, double pivotX, double pivotY,
+                  double scale, double angle, bool mirror, Placement& out) {
+  if (!std::isfinite(scale) || !std::isfinite(angle) || std::fabs(scale) < 1.0 / 65536) {
+    return false;
+  }
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  double xs[4], ys[4];
+  for (int corner = 0; corner < 4; ++corner) {
+    const double dx = (corner & 1 ? pic.width : 0) - pivotX;
+    const double dy = (corner & 2 ? pic.height : 0) - pivotY;
+    xs[corner] = x + scale * (c * dx - s * dy);
+    ys[corner] = y + scale * (s * dx + c * dy);
+  }
+  out.box = BoxAround(xs, ys);
+  Mapping& m = out.map;
+  m.ux = c / scale;
+  m.uy = s / scale;
+  m.u0 = pivotX - (c * x + s * y) / scale;
+  m.vx = -s / scale;
+  m.vy = c / scale;
+  m.v0 = pivotY + (s * x - c * y) / scale;
+  if (mirror) {
+    m.u0 = pic.width - m.u0;
+    m.ux = -m.ux;
+    m.uy = -m.uy;
+  }
+  return true;
+}
+
+// Walks the pixels of `box` whose centres map inside the picture, one row run at a time.
+template <class Emit>
+void WalkPicture(const Picture& pic, const Mapping& m, Box box, Emit&& emit) {
+  int64_t du, dv;
+  if (box.Empty() || !ToFixed(m.ux, du) || !ToFixed(m.vx, dv)) return;
+  const int64_t uLast = int64_t{pic.width} * kOne - 1;
+  const int64_t vLast = int64_t{pic.height} * kOne - 1;
+  const double cx = box.x0 + 0.5;
+  for (int y = box.y0; y < box.y1; ++y) {
+    const double cy = y + 0.5;
+    int64_t u, v;
+    if (!PositionToFixed(m.u0 + m.ux * cx + m.uy * cy, u) ||
+        !PositionToFixed(m.v0 + m.vx * cx + m.vy * cy, v)) {
+      continue;
+    }
+    int64_t first = 0;
+    int64_t last = box.x1 - box.x0 - 1;
+    Constrain(u, du, 0, uLast, first, last);
+    Constrain(v, dv, 0, vLast, first, last);
+    if (first > last) continue;
+    emit(y, box.x0 + int(first), int(last - first + 1), u + first * du, v + first * dv, du, dv);
+  }
+}
+
+void DrawPlaced(const Picture& pic, const Placement& place, bool transparent) {
+  const Box box = PrepareDepth(place.box);
+  const bool bright = g_state.brightness != 0xFFFFFF;
+  const bool alpha = transparent && !pic.opaque;
+  const PictureSpanFn span =
+      kPictureSpans[size_t(g_state.slot * 12 + CurrentDepthUse() * 4 + bright * 2 + alpha)];
+  const Pen pen{g_state.brightness, g_state.param, g_state.depthValue};
+  uint32_t* colour = surface::Colour();
+  float* depth = surface::Depth();
+  WalkPicture(pic, place.map, box,
+              [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
+                const int at = y * kW + x;
+                span({colour + at, depth + at, count, pic.pixels.data(), pic.width, u, v, du, dv},
+                     pen);
+              });
+}
+
+void MaskPlaced(const Picture& pic, const Placement& place, float value) {
+  NoteDepthWritten(place.box, value);
+  const Pen pen{0, 0, value};
+  float* depth = surface::Depth();
+  WalkPicture(pic, place.map, place.box,
+              [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
+                const int at = y * kW + x;
+                MaskSpan({nullptr, depth + at, count, pic.pixels.data(), pic.width, u, v, du, dv},
+                         pen);
+              });
+}
+
+int DrawPivoted(int x, int y, double pivotX, double pivotY, double scale, double angle,
+                ImageHandle image, int transparent, int mirror) {
+  const Picture* pic = picture::Find(image);
+  if (pic == nullptr) return -1;
+  Placement place;
+  if (PlacePicture(*pic, x, y, pivotX, pivotY, scale, angle, mirror != 0, place)) {
+    DrawPlaced(*pic, place, transparent != 0);
+  }
+  return 0;
+}
+
+// ---- four-corner draws ----------------------------------------------------------------------
+
+struct Point {
+  int64_t x, y;
+};
+
+constexpr int64_t kMaxCorner = int64_t{1} << 24;
+constexpr int64_t kEdgeHigh = INT64_MAX / 4;
+
+// The affine map taking screen points back to the picture for the triangle p[0..2] whose
+// picture corners are t[0..2]; false for a triangle without area.
+bool TriangleMapping(const Point p[3], const Point t[3], Mapping& m) {
+  const double a = double(p[1].x - p[0].x), b = double(p[2].x - p[0].x);
+  const double c = double(p[1].y - p[0].y), d = double(p[2].y - p[0].y);
+  const double det = a * d - b * c;
+  if (det == 0) return false;
+  // (s, t) = inverse * (screen - p0); picture = t0 + s (t1 - t0) + t (t2 - t0)
+  const double sx = d / det, sy = -b / det, tx = -c / det, ty = a / det;
+  const double eu1 = double(t[1].x - t[0].x), eu2 = double(t[2].x - t[0].x);
+  const double ev1 = double(t[1].y - t[0].y), ev2 = double(t[2].y - t[0].y);
+  m.ux = eu1 * sx + eu2 * tx;
+  m.uy = eu1 * sy + eu2 * ty;
+  m.vx = ev1 * sx + ev2 * tx;
+  m.vy = ev1 * sy + ev2 * ty;
+  m.u0 = double(t[0].x) - m.ux * double(p[0].x) - m.uy * double(p[0].y);
+  m.v0 = double(t[0].y) - m.vx * double(p[0].x) - m.vy * double(p[0].y);
+  return true;
+}
+
+Box BoxOfPoints(const Point* p, int n) {
+  double xs[4], ys[4];
+  for (int i = 0; i < 4; ++i) {
+    xs[i] = double(p[std::min(i, n - 1)].x);
+    ys[i] = double(p[std::min(i, n - 1)].y);
+  }
+  return BoxAround(xs, ys);
+}
+
+// Pixel centres inside the triangle, in doubled coordinates so every edge test is exact; a
+// centre on an edge belongs to one triangle only (the edge's normal decides), so the two halves
+// of a quad never blend their shared diagonal twice.
+struct EdgeRow {
+  int64_t at0, step, lowest;
+};
+
+void TriangleEdges(const Point p[3], int y, EdgeRow edges[3]) {
+  const int64_t area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+  const int64_t sign = area > 0 ? 1 : -1;
+  for (int i = 0; i < 3; ++i) {
+    const Point& from = p[i];
+    const Point& to = p[(i + 1) % 3];
+    const int64_t ex = to.x - from.x, ey = to.y - from.y;
+    const int64_t alpha = -2 * ey * sign, beta = 2 * ex * sign;
+    const bool inclusive = alpha > 0 || (alpha == 0 && beta > 0);
+    edges[i] = {sign * (ex * (2 * y + 1 - 2 * from.y) - ey * (1 - 2 * from.x)), alpha,
+                inclusive ? 0 : 1};
+  }
+}
+
+void DrawTriangle(const Picture& pic, const Point p[3], const Point t[3], bool transparent) {
+  Mapping m;
+  if (!TriangleMapping(p, t, m)) return;
+  const Box box = PrepareDepth(BoxOfPoints(p, 3));
+  if (box.Empty()) return;
+  const bool bright = g_state.brightness != 0xFFFFFF;
+  const bool alpha = transparent && !pic.opaque;
+  const PictureSpanFn span =
+      kPictureSpans[size_t(g_state.slot * 12 + CurrentDepthUse() * 4 + bright * 2 + alpha)];
+  const Pen pen{g_state.brightness, g_state.param, g_state.depthValue};
+  int64_t du, dv;
+  if (!ToFixed(m.ux, du) || !ToFixed(m.vx, dv)) return;
+  const int64_t uLast = int64_t{pic.width} * kOne - 1;
+  const int64_t vLast = int64_t{pic.height} * kOne - 1;
+  for (int y = box.y0; y < box.y1; ++y) {
+    int64_t first = box.x0, last = box.x1 - 1;
+    EdgeRow edges[3];
+    TriangleEdges(p, y, edges);
+    for (const EdgeRow& e : edges) Constrain(e.at0, e.step, e.lowest, kEdgeHigh, first, last);
+    int64_t u, v;
+    const double cx = double(first) + 0.5, cy = y + 0.5;
+    if (first > last || !PositionToFixed(m.u0 + m.ux * cx + m.uy * cy, u) ||
+        !PositionToFixed(m.v0 + m.vx * cx + m.vy * cy, v)) {
+      continue;
+    }
+    int64_t k0 = 0, k1 = last - first;
+    Constrain(u, du, 0, uLast, k0, k1);
+    Constrain(v, dv, 0, vLast, k0, k1);
+    if (k0 > k1) continue;
+    const int at = y * kW + int(first + k0);
+    span({surface::Colour() + at, surface::Depth() + at, int(k1 - k0 + 1), pic.pixels.data(),
+          pic.width, u + k0 * du, v + k0 * dv, du, dv},
+         pen);
+  }
+}
+
+// ---- uniform fills --------------------------------------------------------------------------
+
+void FillBox(Box box, Color colour) {
+  box = PrepareDepth(Intersect(box, kScreen));
+  if (box.Empty()) return;
+  const uint32_t source = blend::Mul(colour & 0xFFFFFF, g_state.brightness);
+  const uint32_t a = g_state.slot == blend::kNone ? 255 : g_state.param;
+  const FillSpanFn span = kFillSpans[size_t(g_state.slot * 3 + CurrentDepthUse())];
+  for (int y = box.y0; y < box.y1; ++y) {
+    const int at = y * kW + box.x0;
+    span({surface::Colour() + at, surface::Depth() + at, box.x1 - box.x0}, source, a,
+         g_state.depthValue);
+  }
+}
+
+void FillDepth(Box box, float value) {
+  box = Intersect(box, kScreen);
+  if (box.Empty()) return;
+  for (int y = box.y0; y < box.y1; ++y) {
+    float* row = surface::Depth() + y * kW;
+    std::fill(row + box.x0, row + box.x1, value);
+  }
+}
+
+// The four one-pixel sides of a box, each pixel once.
+template <class Fill>
+void Outline(Box box, Fill&& fill) {
+  if (box.Empty()) return;
+  fill(Box{box.x0, box.y0, box.x1, box.y0 + 1});
+  if (box.y1 - box.y0 > 1) fill(Box{box.x0, box.y1 - 1, box.x1, box.y1});
+  if (box.y1 - box.y0 <= 2) return;
+  fill(Box{box.x0, box.y0 + 1, box.x0 + 1, box.y1 - 1});
+  if (box.x1 - box.x0 > 1) fill(Box{box.x1 - 1, box.y0 + 1, box.x1, box.y1 - 1});
+}
+
+// Far enough off the screen that clamping a corner to it changes no visible pixel, near enough
+// that box arithmetic never overflows.
+constexpr int kFar = 1 << 24;
+
+Box Ordered(int x1, int y1, int x2, int y2) {
+  x1 = std::clamp(x1, -kFar, kFar);
+  x2 = std::clamp(x2, -kFar, kFar);
+  y1 = std::clamp(y1, -kFar, kFar);
+  y2 = std::clamp(y2, -kFar, kFar);
+  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+constexpr int64_t kMaxLineSteps = int64_t{1} << 16;
+
+int Clamp255(int value) { return std::clamp(value, 0, 255); }
+
+int SlotOf(int mode) {
+  switch (mode) {
+    case kBlendNone: return blend::kNone;
+    case kBlendAlpha: return blend::kAlpha;
+    case kBlendAdd: return blend::kAdd;
+    case kBlendInvMul: return blend::kInvMul;
+    case kBlendInvAlpha: return blend::kComplement;
+    case kBlendMul: return blend::kMultiply;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+namespace compositor {
+
+void DepthFilled(float value) { g_state.mayPass = value > 0.0f ? kScreen : kNothing; }
+
+void DrawPictureAt(const Picture& pic, int x, int y, bool transparent) {
+  Placement place;
+  if (PlacePicture(pic, x, y, 0, 0, 1.0, 0.0, false, place)) DrawPlaced(pic, place, transparent);
+}
+
+}  // namespace compositor
+
+int DrawImage(int x, int y, ImageHandle image, int transparent) {
+  return DrawPivoted(x, y, 0, 0, 1.0, 0.0, image, transparent, 0);
+}
+
+int DrawImageMirrored(int x, int y, ImageHandle image, int transparent) {
+  return DrawPivoted(x, y, 0, 0, 1.0, 0.0, image, transparent, 1);
+}
+
+int DrawImageRotated(int x, int y, double scale, double angle, ImageHandle image, int transparent,
+                     int mirror) {
+  int width, height;
+  if (GetImageSize(image, &width, &height) != 0) return -1;
+  return DrawPivoted(x, y, width / 2, height / 2, scale, angle, image, transparent, mirror);
+}
+
+int DrawImageRotatedPivot(int x, int y, int pivotX, int pivotY, double scale, double angle,
+                          ImageHandle image, int transparent, int mirror) {
+  return DrawPivoted(x, y, pivotX, pivotY, scale, angle, image, transparent, mirror);
+}
+
+int DrawImageRotatedToDepth(int x, int y, double scale, double angle, ImageHandle image,
+                            int depthFlag, int mirror) {
+  const Picture* pic = picture::Find(image);
+  if (pic == nullptr) return -1;
+  Placement place;
+  if (PlacePicture(*pic, x, y, pic->width / 2, pic->height / 2, scale, angle, mirror != 0,
+                   place)) {
+    MaskPlaced(*pic, place, depthFlag ? 1.0f : 0.0f);
+  }
+  return 0;
+}
+
+int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
+                  ImageHandle image, int transparent) {
+  const Picture* pic = picture::Find(image);
+  if (pic == nullptr) return -1;
+  const Point corners[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
+  for (const Point& c : corners) {
+    if (c.x < -kMaxCorner || c.x > kMaxCorner || c.y < -kMaxCorner || c.y > kMaxCorner) return 0;
+  }
+  const Point tex[4] = {{0, 0}, {pic->width, 0}, {pic->width, pic->height}, {0, pic->height}};
+  const bool parallelogram = corners[0].x + corners[2].x == corners[1].x + corners[3].x &&
+                             corners[0].y + corners[2].y == corners[1].y + corners[3].y;
+  if (parallelogram) {
+    Placement place;
+    const Point tri[3] = {corners[0], corners[1], corners[3]};
+    const Point texTri[3] = {tex[0], tex[1], tex[3]};
+    if (TriangleMapping(tri, texTri, place.map)) {
+      place.box = BoxOfPoints(corners, 4);
+      DrawPlaced(*pic, place, transparent != 0);
+    }
+    return 0;
+  }
+  const Point first[3] = {corners[0], corners[1], corners[3]};
+  const Point firstTex[3] = {tex[0], tex[1], tex[3]};
+  const Point second[3] = {corners[1], corners[2], corners[3]};
+  const Point secondTex[3] = {tex[1], tex[2], tex[3]};
+  DrawTriangle(*pic, first, firstTex, transparent != 0);
+  DrawTriangle(*pic, second, secondTex, transparent != 0);
+  return 0;
+}
+
+int DrawBoxToDepth(int x1, int y1, int x2, int y2, int filled, int depthFlag) {
+  const float value = depthFlag ? 1.0f : 0.0f;
+  const Box box = Intersect(Ordered(x1, y1, x2, y2), kScreen);
+  if (filled) {
+    NoteDepthWritten(box, value);
+    FillDepth(box, value);
+  } else {
+    if (value > 0.0f) NoteDepthWritten(box, value);
+    Outline(Ordered(x1, y1, x2, y2), [&](Box side) { FillDepth(side, value); });
+  }
+  return 0;
+}
+
+int DrawRectangle(int x1, int y1, int x2, int y2, Color colour, int filled) {
+  const Box box = Ordered(x1, y1, x2, y2);
+  if (filled) {
+    FillBox(box, colour);
+  } else {
+    Outline(box, [&](Box side) { FillBox(side, colour); });
+  }
+  return 0;
+}
+
+// Bresenham from the first point up to, not including, the second; a thicker line repeats the
+// run across the minor axis so no pixel is blended twice. Steep or long lines are walked at most
+// kMaxLineSteps pixels.
+int DrawLineSegment(int x1, int y1, int x2, int y2, Color colour, int thickness) {
+  for (int c : {x1, y1, x2, y2}) {
+    if (c < -kFar || c > kFar) return 0;
+  }
+  const int width = std::clamp(thickness, 1, kW + kH);
+  const int lowSide = -(width - 1) / 2, highSide = width / 2 + 1;
+  if (y1 == y2) {
+    FillBox(Ordered(x1, y1 + lowSide, x2, y1 + highSide), colour);
+    return 0;
+  }
+  if (x1 == x2) {
+    FillBox(Ordered(x1 + lowSide, y1, x1 + highSide, y2), colour);
+    return 0;
+  }
+  const int64_t dx = std::abs(int64_t{x2} - x1), dy = std::abs(int64_t{y2} - y1);
+  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  const bool xMajor = dx >= dy;
+  const int64_t steps = std::min(xMajor ? dx : dy, kMaxLineSteps);
+  int64_t x = x1, y = y1, error = (xMajor ? dx : dy) / 2;
+  for (int64_t i = 0; i < steps; ++i) {
+    const Box across = xMajor ? Box{int(x), int(y) + lowSide, int(x) + 1, int(y) + highSide}
+                              : Box{int(x) + lowSide, int(y), int(x) + highSide, int(y) + 1};
+    FillBox(across, colour);
+    if (xMajor) {
+      x += sx;
+      error -= dy;
+      if (error < 0) {
+        y += sy;
+        error += dx;
+      }
+    } else {
+      y += sy;
+      error -= dx;
+      if (error < 0) {
+        x += sx;
+        error += dy;
+      }
+    }
+  }
+  return 0;
+}
+
+Color MakeColor(int r, int g, int b) {
+  return Color(Clamp255(r)) << 16 | Color(Clamp255(g)) << 8 | Color(Clamp255(b));
+}
+
+int SetBlendMode(int mode, int param) {
+  const int slot = SlotOf(mode);
+  g_state.slot = slot < 0 ? blend::kNone : slot;
+  g_state.param = uint32_t(Clamp255(param));
+  return slot < 0 ? -1 : 0;
+}
+
+int SetBrightness(int r, int g, int b) {
+  g_state.brightness = MakeColor(r, g, b);
+  return 0;
+}
+
+int SetDepthTest(int on) {
+  g_state.depthTest = on != 0;
+  return 0;
+}
+
+int SetDepthWrite(int on) {
+  g_state.depthWrite = on != 0;
+  return 0;
+}
+
+int SetDepthValue(float value) {
+  g_state.depthValue = value;
+  return 0;
+}
+
+}  // namespace kit

@@ -1,0 +1,22 @@
+// Turning the game's Windows-shaped paths into Linux paths, shared by the disk layer and the
+// Windows stand-ins.
+#pragma once
+#include <string>
+
+namespace kit {
+
+enum class LastComponent { MustExist, MayBeMissing };
+
+// Resolves "Z:\a\b" (Z: is "/"), "/a/b", "\a\b" and relative paths against the current directory.
+// "\" and "/" both separate, "." and ".." are applied by text as Windows does, and every component
+// is matched case-insensitively, the exact name first. With MayBeMissing a last component that is
+// not found is kept as given (for files about to be created). Other drives and network paths fail.
+bool ResolveDiskPath(const char* path, std::string& out, LastComponent last);
+
+// ASCII case-insensitive equality, as the file system of the original platform compares names.
+bool SameNameIgnoringCase(const char* a, const char* b);
+
+// Forgets every cached directory listing.
+void ForgetDirectoryListings();
+
+}  // namespace kit

@@ -1,0 +1,139 @@
+// The game-level file layer. It never touches the disk itself: every open, read and search goes
+// through the installed file table, so an archive layer can serve all of them.
+#include <cstring>
+#include <vector>
+
+#include "disk_path.h"
+#include "file_read.h"
+#include "files_disk_table.h"
+#include "kit/files.h"
+#include "kit/time.h"
+
+namespace kit {
+namespace {
+
+constexpr int64_t kLargestWholeFile = int64_t{1} << 30;
+
+FileAccessTable gTable = {};
+bool gTableInstalled = false;
+
+// Kept until the archive layer takes them over.
+char gArchiveExtension[64];
+char gArchiveKey[13];
+
+void WaitUntilIdle(const FileAccessTable& t, FileHandle file) {
+  while (t.idle(file) == 0) Sleep(0);
+}
+
+}  // namespace
+
+void InstallFileAccessTable(const FileAccessTable& table) {
+  gTable = table;
+  gTableInstalled = true;
+}
+
+const FileAccessTable& CurrentFileAccessTable() {
+  return gTableInstalled ? gTable : DiskFileAccessTable();
+}
+
+int SetArchiveExtension(const char* extension) {
+  const size_t length = extension ? std::strlen(extension) : 0;
+  if (length == 0 || length >= sizeof gArchiveExtension) {
+    gArchiveExtension[0] = '\0';
+  } else {
+    std::memcpy(gArchiveExtension, extension, length + 1);
+  }
+  return 0;
+}
+
+int SetArchiveKey(const char* keyString) {
+  gArchiveKey[0] = '\0';
+  if (keyString) std::strncat(gArchiveKey, keyString, sizeof gArchiveKey - 1);
+  return 0;
+}
+
+FileHandle FileOpenRead(const char* path, int async) {
+  return CurrentFileAccessTable().open(path, 0, 1, async);
+}
+
+int64_t FileQuerySize(const char* path) {
+  const FileAccessTable& t = CurrentFileAccessTable();
+  const FileHandle file = t.open(path, 0, 1, 0);
+  if (file == 0) return -1;
+  t.seek(file, 0, 2);
+  const int64_t size = t.tell(file);
+  t.close(file);
+  return size;
+}
+
+int64_t FileReadBytes(void* buffer, int64_t length, FileHandle file) {
+  if (length < 0) return -1;
+  const FileAccessTable& t = CurrentFileAccessTable();
+  const int64_t got = t.read(buffer, 1, static_cast<size_t>(length), file);
+  WaitUntilIdle(t, file);
+  return got;
+}
+
+// Reads as much as fits, cuts at the first line feed and seeks back to just behind it, so a line
+// longer than the buffer comes out in pieces and nothing is lost.
+int FileReadLine(char* buffer, int size, FileHandle file) {
+  if (!buffer || size <= 0) return -1;
+  buffer[0] = '\0';
+  const FileAccessTable& t = CurrentFileAccessTable();
+  if (t.eof(file) != 0) return -1;
+  const int64_t start = t.tell(file);
+  if (start < 0) return -1;
+  const int64_t got = t.read(buffer, 1, static_cast<size_t>(size - 1), file);
+  WaitUntilIdle(t, file);
+  if (got <= 0) return -1;
+  const auto* feed = static_cast<const char*>(std::memchr(buffer, '\n', static_cast<size_t>(got)));
+  int64_t length = feed ? feed - buffer : got;
+  const int64_t consumed = feed ? length + 1 : got;
+  if (feed && length > 0 && buffer[length - 1] == '\r') --length;
+  buffer[length] = '\0';
+  t.seek(file, start + consumed, 0);
+  return static_cast<int>(length);
+}
+
+int FileAtEnd(FileHandle file) { return CurrentFileAccessTable().eof(file); }
+
+int FileCloseRead(FileHandle file) { return CurrentFileAccessTable().close(file); }
+
+SearchHandle FileFindFirst(const char* pattern, FileFindInfo* info) {
+  return CurrentFileAccessTable().findFirst(pattern, info);
+}
+
+int FileFindNext(SearchHandle search, FileFindInfo* info) {
+  return CurrentFileAccessTable().findNext(search, info);
+}
+
+int FileFindClose(SearchHandle search) { return CurrentFileAccessTable().findClose(search); }
+
+bool ReadWholeFile(const char* path, std::vector<uint8_t>& out) {
+  out.clear();
+  const FileAccessTable& t = CurrentFileAccessTable();
+  const FileHandle file = t.open(path, 0, 1, 0);
+  if (file == 0) return false;
+  bool complete = false;
+  if (t.seek(file, 0, 2) == 0) {
+    const int64_t size = t.tell(file);
+    if (size >= 0 && size <= kLargestWholeFile && t.seek(file, 0, 0) == 0) {
+      out.resize(static_cast<size_t>(size));
+      const int64_t got = size ? t.read(out.data(), 1, out.size(), file) : 0;
+      WaitUntilIdle(t, file);
+      complete = got == size;
+    }
+  }
+  t.close(file);
+  if (!complete) out.clear();
+  return complete;
+}
+
+void FileLayerStart() { InstallFileAccessTable(DiskFileAccessTable()); }
+
+void FileLayerStop() {
+  CloseDiskTableFiles();
+  ForgetDirectoryListings();
+}
+
+}  // namespace kit

@@ -1,0 +1,135 @@
+// Picture handles: issued from 1 upwards and never reused, so a stale handle can never reach a
+// picture loaded later; every operation ignores handles that name nothing.
+#include <algorithm>
+#include <climits>
+#include <unordered_map>
+
+#include "kit/draw.h"
+#include "picture.h"
+#include "surface.h"
+
+namespace kit::picture {
+namespace {
+
+std::unordered_map<ImageHandle, Picture>& Store() {
+  static std::unordered_map<ImageHandle, Picture> store;
+  return store;
+}
+
+ImageHandle g_lastHandle = 0;
+
+Picture* FindMutable(ImageHandle image) {
+  auto it = Store().find(image);
+  return it == Store().end() ? nullptr : &it->second;
+}
+
+bool AllOpaque(const Picture& picture) {
+  return std::all_of(picture.pixels.begin(), picture.pixels.end(),
+                     [](uint32_t pixel) { return (pixel >> 24) == 0xFF; });
+}
+
+Picture CutTile(const Picture& sheet, int left, int top, int width, int height) {
+  Picture tile;
+  tile.width = width;
+  tile.height = height;
+  tile.pixels.resize(size_t(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* from = sheet.pixels.data() + size_t(top + y) * sheet.width + left;
+    std::copy(from, from + width, tile.pixels.begin() + ptrdiff_t(y) * width);
+  }
+  tile.opaque = sheet.opaque || AllOpaque(tile);
+  return tile;
+}
+
+bool CutTiles(const Picture& sheet, int tiles, int across, int tileWidth, int tileHeight,
+              ImageHandle* out) {
+  for (int i = 0; i < tiles; ++i) {
+    const int left = (i % across) * tileWidth;
+    const int top = (i / across) * tileHeight;
+    if (left + tileWidth > sheet.width || top + tileHeight > sheet.height) return false;
+    out[i] = Add(CutTile(sheet, left, top, tileWidth, tileHeight));
+    if (out[i] == -1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ImageHandle Add(Picture&& picture) {
+  if (g_lastHandle == INT32_MAX) return -1;
+  ++g_lastHandle;
+  Store().emplace(g_lastHandle, std::move(picture));
+  return g_lastHandle;
+}
+
+const Picture* Find(ImageHandle image) { return FindMutable(image); }
+
+ImageHandle LoadFromMemory(const uint8_t* data, size_t size) {
+  Picture picture;
+  if (!DecodePng(data, size, picture)) return -1;
+  return Add(std::move(picture));
+}
+
+int CutTilesFromMemory(const uint8_t* data, size_t size, int count, int across, int down,
+                       int tileWidth, int tileHeight, ImageHandle* out) {
+  if (out == nullptr || count <= 0) return -1;
+  Picture sheet;
+  const bool usable = across > 0 && down > 0 && tileWidth > 0 && tileHeight > 0 &&
+                      across <= INT_MAX / down && DecodePng(data, size, sheet);
+  const int tiles = usable ? std::min(count, across * down) : 0;
+  if (usable && CutTiles(sheet, tiles, across, tileWidth, tileHeight, out)) return 0;
+  for (int i = 0; i < tiles; ++i) DeleteImage(out[i]);
+  std::fill(out, out + count, -1);
+  return -1;
+}
+
+}  // namespace kit::picture
+
+namespace kit {
+
+using picture::Picture;
+
+ImageHandle CreateBlankImage(int width, int height, int alpha) {
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return -1;
+  Picture blank;
+  blank.width = width;
+  blank.height = height;
+  blank.opaque = alpha == 0;
+  blank.pixels.assign(size_t(width) * height, blank.opaque ? 0xFF000000u : 0u);
+  return picture::Add(std::move(blank));
+}
+
+// The copy lands at the picture's top-left corner and is fully opaque, so a capture drawn back
+// with transparency shows whole.
+int CopyScreenToImage(int x1, int y1, int x2, int y2, ImageHandle dst, int /*flag*/) {
+  Picture* target = picture::FindMutable(dst);
+  if (target == nullptr) return -1;
+  const int left = std::max(x1, 0);
+  const int top = std::max(y1, 0);
+  const int width = std::min({x2, kScreenWidth, left + target->width}) - left;
+  const int height = std::min({y2, kScreenHeight, top + target->height}) - top;
+  const uint32_t* screen = surface::Colour();
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* from = screen + (top + y) * kScreenWidth + left;
+    uint32_t* to = target->pixels.data() + size_t(y) * target->width;
+    for (int x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;
+  }
+  target->opaque = picture::AllOpaque(*target);
+  return 0;
+}
+
+int GetImageSize(ImageHandle image, int* width, int* height) {
+  const Picture* found = picture::Find(image);
+  if (width != nullptr) *width = found ? found->width : 0;
+  if (height != nullptr) *height = found ? found->height : 0;
+  return found ? 0 : -1;
+}
+
+int DeleteImage(ImageHandle image) { return picture::Store().erase(image) ? 0 : -1; }
+
+int DeleteAllImages() {
+  picture::Store().clear();
+  return 0;
+}
+
+}  // namespace kit

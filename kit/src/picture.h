@@ -1,0 +1,31 @@
+// Pictures held by the layer: straight-alpha 0xAARRGGBB pixels, row-major.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "kit/types.h"
+
+namespace kit::picture {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  bool opaque = true;  // every pixel has alpha 255: transparent draws may skip blending
+  std::vector<uint32_t> pixels;
+};
+
+// Decodes a whole PNG file image; false (and out left empty) on any damage.
+bool DecodePng(const uint8_t* data, size_t size, Picture& out);
+
+// Issues the next handle; -1 once the handle space is used up.
+ImageHandle Add(Picture&& picture);
+// nullptr for every handle that names nothing (0, -1, deleted, never issued).
+const Picture* Find(ImageHandle image);
+
+ImageHandle LoadFromMemory(const uint8_t* data, size_t size);
+// The tile cut behind LoadImageTiles, on an encoded PNG already in memory.
+int CutTilesFromMemory(const uint8_t* data, size_t size, int count, int across, int down,
+                       int tileWidth, int tileHeight, ImageHandle* out);
+
+}  // namespace kit::picture

@@ -1,2 +1,0 @@
-// Removed once the layer has sources of its own.
-namespace kit {}

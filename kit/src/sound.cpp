@@ -1,0 +1,19 @@
+#include "kit/sound.h"
+
+#include "file_read.h"
+#include "lifecycle.h"
+
+namespace kit {
+
+// The whole file is read and decoded here on the game thread: the audio callback never touches the
+// file layer, and a bad file costs nothing later. `type` has no meaning on this platform.
+SoundHandle LoadSoundFile(const char* path, int buffers, int /*type*/) {
+  std::vector<uint8_t> file;
+  std::vector<int16_t> pcm;
+  if (!path || !ReadWholeFile(path, file) || !platform::DecodeOgg(file.data(), file.size(), pcm)) {
+    return -1;
+  }
+  return platform::AddSound(std::move(pcm), buffers);
+}
+
+}  // namespace kit

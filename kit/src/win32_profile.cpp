@@ -1,0 +1,227 @@
+// Profile ("ini") files as the Windows profile calls treat them. Players edit "option.ini" by
+// hand, so the reader forgives what Windows forgives and the writer changes only the one line
+// it was asked to change.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disk_path.h"
+#include "kit/win32.h"
+
+namespace kit {
+namespace {
+
+struct ProfileLine {
+  enum Kind { Other, Section, Key } kind = Other;
+  std::string_view name;   // section or key name, trimmed
+  std::string_view value;  // key value, trimmed, surrounding quotes dropped
+};
+
+std::string_view Trim(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+std::string_view DropQuotes(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// A "[" line without its "]" is no header; ";" starts a comment.
+ProfileLine Classify(std::string_view raw) {
+  const std::string_view text = Trim(raw);
+  ProfileLine line;
+  if (text.empty() || text.front() == ';') return line;
+  if (text.front() == '[') {
+    const size_t close = text.rfind(']');
+    if (close == std::string_view::npos) return line;
+    line.kind = ProfileLine::Section;
+    line.name = Trim(text.substr(1, close - 1));
+    return line;
+  }
+  const size_t equals = text.find('=');
+  line.name = Trim(text.substr(0, equals));
+  if (line.name.empty()) return line;
+  line.kind = ProfileLine::Key;
+  if (equals != std::string_view::npos) line.value = DropQuotes(Trim(text.substr(equals + 1)));
+  return line;
+}
+
+bool LoadLines(const std::string& path, std::vector<std::string>& lines) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string text;
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+  std::fclose(f);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return true;
+}
+
+// Lines [begin, end) of the first section called `section`; begin is its header. False if none.
+bool FindSection(const std::vector<std::string>& lines, std::string_view section, size_t& begin,
+                 size_t& end) {
+  begin = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const ProfileLine line = Classify(lines[i]);
+    if (line.kind != ProfileLine::Section) continue;
+    if (begin < lines.size()) {
+      end = i;
+      return true;
+    }
+    if (SameName(line.name, section)) begin = i;
+  }
+  end = lines.size();
+  return begin < lines.size();
+}
+
+size_t FindKey(const std::vector<std::string>& lines, size_t begin, size_t end,
+               std::string_view key) {
+  for (size_t i = begin + 1; i < end; ++i) {
+    const ProfileLine line = Classify(lines[i]);
+    if (line.kind == ProfileLine::Key && SameName(line.name, key)) return i;
+  }
+  return end;
+}
+
+int CopyCut(std::string_view text, char* out, int size) {
+  const size_t length = std::min(text.size(), static_cast<size_t>(size - 1));
+  text.copy(out, length);
+  out[length] = '\0';
+  return static_cast<int>(length);
+}
+
+// Names one after another, each with its terminator, and an empty name at the end.
+int CopyNameList(const std::vector<std::string_view>& names, char* out, int size) {
+  std::string list;
+  for (std::string_view name : names) list.append(name).push_back('\0');
+  if (list.size() + 1 <= static_cast<size_t>(size)) {
+    list.copy(out, list.size());
+    out[list.size()] = '\0';
+    return static_cast<int>(list.size());
+  }
+  if (size < 2) {
+    out[0] = '\0';
+    return 0;
+  }
+  list.copy(out, static_cast<size_t>(size - 2));
+  out[size - 2] = '\0';
+  out[size - 1] = '\0';
+  return size - 2;
+}
+
+std::vector<std::string_view> NamesIn(const std::vector<std::string>& lines, const char* section) {
+  std::vector<std::string_view> names;
+  size_t begin = 0, end = lines.size();
+  if (section && !FindSection(lines, section, begin, end)) return names;
+  for (size_t i = section ? begin + 1 : 0; i < end; ++i) {
+    const ProfileLine line = Classify(lines[i]);
+    if (line.kind == (section ? ProfileLine::Key : ProfileLine::Section)) names.push_back(line.name);
+  }
+  return names;
+}
+
+bool SaveLines(const std::string& path, const std::vector<std::string>& lines) {
+  const std::string temporary = path + ".tmp";
+  std::FILE* f = std::fopen(temporary.c_str(), "wb");
+  if (!f) return false;
+  bool written = true;
+  for (const std::string& line : lines) {
+    written = written && std::fwrite(line.data(), 1, line.size(), f) == line.size() &&
+              std::fwrite("\r\n", 1, 2, f) == 2;
+  }
+  written = std::fclose(f) == 0 && written;
+  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  std::remove(temporary.c_str());
+  return false;
+}
+
+void SetKey(std::vector<std::string>& lines, const char* section, const char* key,
+            const char* value) {
+  size_t begin = 0, end = 0;
+  if (!FindSection(lines, section, begin, end)) {
+    if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+    lines.push_back(std::string("[") + section + "]");
+    lines.push_back(std::string(key) + "=" + value);
+    return;
+  }
+  const size_t at = FindKey(lines, begin, end, key);
+  if (at < end) {
+    lines[at] = std::string(Classify(lines[at]).name) + "=" + value;
+    return;
+  }
+  size_t insert = end;
+  while (insert > begin + 1 && Trim(lines[insert - 1]).empty()) --insert;
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert), std::string(key) + "=" + value);
+}
+
+}  // namespace
+
+int GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
+                             char* out, int size, const char* file) {
+  if (!out || size <= 0) return 0;
+  std::vector<std::string> lines;
+  std::string path;
+  const bool haveFile = file && ResolveDiskPath(file, path, LastComponent::MustExist) &&
+                        LoadLines(path, lines);
+  if (!section || !key) return CopyNameList(NamesIn(lines, section), out, size);
+  size_t begin = 0, end = 0;
+  if (haveFile && FindSection(lines, section, begin, end)) {
+    const size_t at = FindKey(lines, begin, end, key);
+    if (at < end) return CopyCut(Classify(lines[at]).value, out, size);
+  }
+  std::string_view fallback = defaultValue ? defaultValue : "";
+  fallback = fallback.substr(0, fallback.find_last_not_of(' ') + 1);
+  return CopyCut(fallback, out, size);
+}
+
+int WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                               const char* file) {
+  std::string path;
+  if (!section || !file || !ResolveDiskPath(file, path, LastComponent::MayBeMissing)) return 0;
+  std::vector<std::string> lines;
+  LoadLines(path, lines);
+  size_t begin = 0, end = 0;
+  if (!key) {
+    if (FindSection(lines, section, begin, end)) {
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(begin),
+                  lines.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+  } else if (!value) {
+    if (FindSection(lines, section, begin, end)) {
+      const size_t at = FindKey(lines, begin, end, key);
+      if (at < end) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+  } else {
+    SetKey(lines, section, key, value);
+  }
+  return SaveLines(path, lines) ? 1 : 0;
+}
+
+}  // namespace kit
