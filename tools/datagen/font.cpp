@@ -31,6 +31,8 @@ class PathReader {
       throw std::runtime_error("bad number in glyph \"" + s_ + "\"");
     }
     i_ += used;
+    // Glyphs live on a 10 x 18 grid; anything far outside it (or not a number) is a typo.
+    if (!std::isfinite(v) || std::fabs(v) > 1000) throw std::runtime_error("number out of range in glyph \"" + s_ + "\"");
     return v;
   }
   Vec2 Point() {
@@ -95,6 +97,7 @@ Glyph ParseGlyph(const std::string& path) {
       }
       case 'A': {
         float cx = r.Number(), cy = r.Number(), rx = r.Number(), ry = r.Number(), a0 = r.Number(), a1 = r.Number();
+        if (std::fabs(a1 - a0) > 720) throw std::runtime_error("arc of more than two turns in \"" + path + "\"");
         AddArc(Current(g, open), cx, cy, rx, ry, a0, a1);
         break;
       }

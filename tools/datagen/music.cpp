@@ -2,10 +2,10 @@
 // melody of content/shared/music.toml into a stereo buffer, then wraps the tail past the loop
 // end back onto its start so the loop repeats without a seam.
 #include <cmath>
-#include <sstream>
 #include <stdexcept>
 
 #include "art.h"
+#include "sequence.h"
 #include "synth.h"
 
 namespace datagen {
@@ -20,60 +20,6 @@ struct Stereo {
     r[i] += v * std::sqrt(0.5f * (1 + pan));
   }
 };
-
-int NoteNumber(const std::string& name) {
-  static const int kBase[] = {9, 11, 0, 2, 4, 5, 7};  // A..G
-  if (name.empty() || name[0] < 'A' || name[0] > 'G') throw std::runtime_error("music.toml: bad note \"" + name + "\"");
-  int n = kBase[name[0] - 'A'];
-  size_t i = 1;
-  if (i < name.size() && name[i] == '#') n += 1, ++i;
-  else if (i < name.size() && name[i] == 'b') n -= 1, ++i;
-  if (i >= name.size()) return n;  // no octave: pitch class only
-  return n + 12 * (std::stoi(name.substr(i)) + 1);
-}
-
-// Root pitch class and the chord tones (semitones above the root).
-struct Chord {
-  int root;
-  std::vector<int> tones;
-};
-
-Chord ParseChord(const std::string& s) {
-  size_t n = (s.size() > 1 && (s[1] == '#' || s[1] == 'b')) ? 2 : 1;
-  std::string q = s.substr(n);
-  Chord c{NoteNumber(s.substr(0, n)), {}};
-  if (q.empty()) c.tones = {0, 4, 7};
-  else if (q == "m") c.tones = {0, 3, 7};
-  else if (q == "7") c.tones = {0, 4, 7, 10};
-  else if (q == "M7") c.tones = {0, 4, 7, 11};
-  else if (q == "m7") c.tones = {0, 3, 7, 10};
-  else if (q == "sus") c.tones = {0, 5, 7};
-  else throw std::runtime_error("music.toml: bad chord \"" + s + "\"");
-  return c;
-}
-
-struct Note {
-  int step, length, midi;  // midi < 0: rest
-};
-
-std::vector<Note> ParseMelody(const std::string& text, int totalSteps) {
-  std::vector<Note> notes;
-  std::istringstream in(text);
-  std::string tok;
-  int step = 0;
-  while (in >> tok) {
-    size_t colon = tok.find(':');
-    if (colon == std::string::npos) throw std::runtime_error("music.toml: melody token \"" + tok + "\" has no length");
-    int len = std::stoi(tok.substr(colon + 1));
-    std::string name = tok.substr(0, colon);
-    notes.push_back({step, len, name == "r" ? -1 : NoteNumber(name)});
-    step += len;
-  }
-  if (step != totalSteps)
-    throw std::runtime_error("music.toml: melody lasts " + std::to_string(step) + " sixteenths, the loop " +
-                             std::to_string(totalSteps));
-  return notes;
-}
 
 struct Timing {
   double stepSeconds;
@@ -196,6 +142,8 @@ void Reverb(Stereo& mix, float wet) {
 }
 
 void CheckSong(const Song& s) {
+  if (s.bars < 1 || s.bars > 64 || s.bpm < 40 || s.bpm > 300)
+    throw std::runtime_error("music.toml: " + s.file + " needs 1..64 bars at 40..300 beats per minute");
   if (s.chords.empty() || s.kick.size() != 16 || s.snare.size() != 16 || s.hat.size() != 16 || s.bass.size() != 16)
     throw std::runtime_error("music.toml: " + s.file + " needs chords and 16-step drum and bass lines");
 }
