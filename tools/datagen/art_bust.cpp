@@ -188,8 +188,8 @@ void Face(Ctx& k) {
   Shadow(k, head, 0.35f, k.pal.skin, 0.35f);
   RimLight(k, head);
   for (float s : {-1.0f, 1.0f}) Fill(k.img, fr.Oval(s * 0.45f + 0.07f, 0.38f, 0.15f, 0.08f), Solid(WithAlpha(k.c.Color("p1"), heavy ? 0.08f : 0.2f)));
-  Eye(k, -1, heavy || k.f.hairStyle == "tail");
-  Eye(k, 1, heavy || k.f.hairStyle == "tail");
+  Eye(k, -1, heavy);
+  Eye(k, 1, heavy);
   float lw = std::max(0.6f, 0.03f * fr.r);
   Fill(k.img, Polyline(fr.Pts({{0.1f, 0.15f}, {0.17f, 0.4f}, {0.05f, 0.44f}}), lw), Solid(Dark(k.pal.skin, 0.45f)));
   std::vector<Vec2> mouth;
@@ -228,7 +228,9 @@ void HairFront(Ctx& k) {
   Part(k, cap, hair);
   RimLight(k, cap);
   Stroke(k.img, fr.Line({{-0.55f, -0.85f}, {-0.1f, -0.98f}, {0.35f, -0.92f}}, 0.001f), 0.06f * fr.r, Solid(shine));
-  if (!tail) {
+  if (tail) {  // a long lock framing the far side of the face
+    Part(k, fr.Poly({{-0.55f, -0.6f}, {-0.92f, -0.1f}, {-0.9f, 0.75f}, {-0.72f, 1.05f}, {-0.7f, 0.4f}, {-0.48f, -0.2f}}), hair);
+  } else {
     for (float s : {-1.0f, 1.0f})
       Part(k, fr.Poly({{s * 0.76f, -0.35f}, {s * 0.98f, 0.4f}, {s * 0.94f, 1.4f}, {s * 0.7f, 0.8f}, {s * 0.68f, 0.0f}}), hair);
     Shape gem = fr.Poly({{0, -1.02f}, {0.13f, -0.88f}, {0, -0.74f}, {-0.13f, -0.88f}});

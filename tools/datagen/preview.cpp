@@ -205,6 +205,18 @@ Image Menu(const Data& d) {
   return s;
 }
 
+// Both palettes of every loading-screen portrait, at half size.
+Image Roster(const Data& d) {
+  Image s(640, 480);
+  Box(s, 0, 0, 640, 480, {0.2f, 0.2f, 0.25f, 1});
+  const char* slots[] = {"00", "01", "03"};
+  for (int col = 0; col < 3; ++col)
+    for (int pal = 0; pal < 2; ++pal)
+      Draw(s, d.Get(std::string("grp/vsdemo/chr") + slots[col] + "_" + char('0' + pal) + ".png"), col * 213.0f + 6,
+           pal * 240.0f, 200, 240, {.sx = 0, .sy = 0, .sw = 400, .sh = 480});
+  return s;
+}
+
 // The small pictures at three times their size over a checkerboard, to judge edges and alpha.
 Image Parts(const Data& d) {
   Image s(640, 480);
@@ -233,8 +245,8 @@ int WritePreview(const std::string& dataDir, const std::string& outDir) {
   Data d{dataDir};
   Output out(outDir);
   const std::pair<const char*, Image (*)(const Data&)> screens[] = {
-      {"battle", Battle}, {"select", Select}, {"loading", Loading}, {"winner", Winner}, {"menu", Menu}, {"parts", Parts}};
-  Image sheet(640, 3 * 240);  // six screens at half size
+      {"battle", Battle}, {"select", Select}, {"loading", Loading}, {"winner", Winner}, {"menu", Menu}, {"parts", Parts}, {"roster", Roster}};
+  Image sheet(640, 4 * 240);  // the screens at half size
   int i = 0;
   for (const auto& [name, make] : screens) {
     Image img = make(d);
