@@ -244,3 +244,13 @@ void DetectHits(GameObject& a, GameObject& b) {
   AlignShake(a);
   AlignShake(b);
 }
+
+void DetectAllHits() {
+  GameObject* p1 = PlayerObjects[kOwnerP1];
+  GameObject* p2 = PlayerObjects[kOwnerP2];
+  DetectHits(p1[0], p2[0]);
+  for (int slot = 1; slot < kSlotsPerSide; ++slot) {
+    DetectHits(p1[slot], p2[0]);
+    DetectHits(p1[0], p2[slot]);
+  }
+}
