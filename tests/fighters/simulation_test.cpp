@@ -240,6 +240,25 @@ TEST_F(FighterSim, EveryGroundThrowCatchesReleasesAndKnocksDown) {
     }
 }
 
+TEST_F(FighterSim, EveryFighterTechsAGroundThrow) {
+  for (const char* victim : kRoster) {
+    SetUp();
+    Load(0, "Qoru");
+    Load(1, victim);
+    Stand(70);
+    Enter(p1, 35);
+    Script(1, "0|0|0|6C|");
+    bool caught = false, teched = false;
+    for (int frame = 0; frame < 60; ++frame) {
+      BattleFrame();
+      caught = caught || p2.caught;
+      teched = teched || (caught && p1.motion == kMotionHitBody && p2.motion == kMotionHitBody);
+    }
+    EXPECT_TRUE(caught && teched) << victim << ": caught " << caught << " teched " << teched;
+    EXPECT_EQ(p2.life, 10000) << victim;
+  }
+}
+
 TEST_F(FighterSim, TheAirThrowCatchesAJumperAndSlamsIt) {
   for (const char* victim : kRoster) {
     SetUp();
