@@ -19,9 +19,28 @@ int Usage() {
                "       korvane-data dump FILE.ha1|FILE.ai\n"
                "       korvane-data compile DUMP.toml OUT_FILE\n"
                "       korvane-data check DATA_ROOT\n"
+               "       korvane-data stems SRC_DIR\n"
                "build reads content/<Name>/ (or every such folder under SRC_DIR) and writes OUT_DIR/<Name>/.\n"
+               "stems lists the picture stems each set's frames name, one \"<Name> <stem>\" a line.\n"
                "--stand-in-pictures draws a placeholder for every missing picture (development only).\n");
   return 2;
+}
+
+std::vector<std::string> SetDirs(const std::string& src) {
+  std::vector<std::string> dirs;
+  if (fs::exists(src + "/fighter.toml")) return {src};
+  for (const auto& e : fs::directory_iterator(src))
+    if (fs::exists(e.path() / "fighter.toml")) dirs.push_back(e.path().string());
+  std::sort(dirs.begin(), dirs.end());
+  return dirs;
+}
+
+int Stems(const std::string& src) {
+  for (const std::string& d : SetDirs(src)) {
+    CompiledSet set = CompileSet(d);
+    for (const StemUse& use : set.stems) std::printf("%s %s\n", set.name.c_str(), use.stem.c_str());
+  }
+  return 0;
 }
 
 int Build(int argc, char** argv) {
@@ -34,14 +53,7 @@ int Build(int argc, char** argv) {
       args.push_back(argv[i]);
   }
   if (args.size() != 2) return Usage();
-  std::vector<std::string> dirs;
-  if (fs::exists(args[0] + "/fighter.toml")) {
-    dirs.push_back(args[0]);
-  } else {
-    for (const auto& e : fs::directory_iterator(args[0]))
-      if (fs::exists(e.path() / "fighter.toml")) dirs.push_back(e.path().string());
-    std::sort(dirs.begin(), dirs.end());
-  }
+  std::vector<std::string> dirs = SetDirs(args[0]);
   if (dirs.empty()) {
     std::fprintf(stderr, "%s: no fighter.toml here or in its folders\n", args[0].c_str());
     return 1;
@@ -91,6 +103,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (cmd == "check" && argc == 3) return Check(argv[2]);
+    if (cmd == "stems" && argc == 3) return Stems(argv[2]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -25,6 +25,8 @@ bool StemChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
+constexpr std::initializer_list<const char*> kMotionKeys = {"number", "name", "no_chain_repeat", "attack", "frame"};
+
 class MotionReader {
  public:
   MotionReader(const std::string& file, const MotionDefaults& defaults, MotionSet& set, std::vector<StemUse>& stems)
@@ -53,7 +55,7 @@ class MotionReader {
 
  private:
   void Name(const toml::table& t) {
-    Fields f(file_, t, "motion", {"number", "name", "no_chain_repeat", "attack", "frame"});
+    Fields f(file_, t, "motion", kMotionKeys);
     int number = int(f.NeedInt("number", 0, kMotionsPerSet - 1));
     if (names_.used[number]) f.Fail("number", "motion " + std::to_string(number) + " is defined twice");
     names_.used[number] = true;
@@ -86,12 +88,11 @@ class MotionReader {
   }
 
   void Motion(const toml::table& t) {
-    Fields f(file_, t, "motion", {"number", "name", "no_chain_repeat", "attack", "frame"});
-    motion_ = int(f.NeedInt("number", 0, kMotionsPerSet - 1));
-    where_ = Where(motion_, f.Str("name", ""));
+    motion_ = int(Fields(file_, t, "motion", kMotionKeys).NeedInt("number", 0, kMotionsPerSet - 1));
+    Fields f(file_, t, Where(motion_, Fields(file_, t, "motion", kMotionKeys).Str("name", "")), kMotionKeys);
+    where_ = f.Where();
     ::Motion& m = set_.motions[motion_];
-    m.header.noChainRepeat = uint8_t(Fields(file_, t, where_, {"number", "name", "no_chain_repeat", "attack", "frame"})
-                                         .Flag("no_chain_repeat"));
+    m.header.noChainRepeat = uint8_t(f.Flag("no_chain_repeat"));
     if (const toml::node* a = t.get("attack")) {
       const toml::table* at = a->as_table();
       if (!at) throw SourceError(file_, LineOf(a), where_ + ".attack", "expected a table");
