@@ -306,6 +306,67 @@ TEST_F(FighterSim, EverySuperDarkensAndChargesItsCost) {
   }
 }
 
+TEST_F(FighterSim, VelkaRollsUpFromTheFloor) {
+  Load(0, "Velka");
+  Load(1, "Nerevi");
+  Stand(300);
+  Enter(p1, 24, 1);
+  p1.lying = 1;
+  p1.beingHit = 1;
+  Script(0, "8|");
+  bool rolled = false;
+  for (int frame = 0; frame < 40; ++frame) {
+    BattleFrame();
+    rolled = rolled || p1.motion == 29;
+  }
+  EXPECT_TRUE(rolled);
+  EXPECT_EQ(p1.motion, 0);
+  EXPECT_FALSE(p1.lying);
+}
+
+TEST_F(FighterSim, VelkaCountersAStrikeFromHerStance) {
+  Load(0, "Velka");
+  Load(1, "Nerevi");
+  Stand(90);
+  Enter(p1, 63);
+  Script(1, "0|0|0|0|0A|");
+  bool countered = false;
+  for (int frame = 0; frame < 60; ++frame) {
+    BattleFrame();
+    countered = countered || p1.motion == 64;
+  }
+  EXPECT_TRUE(countered);
+  EXPECT_LT(p2.life, 10000);
+  EXPECT_EQ(p1.life, 10000);
+}
+
+TEST_F(FighterSim, TheOrbCountsItselfOutOnEveryWayOut) {
+  enum Way { kTimeOut, kHit, kClash };
+  for (Way way : {kTimeOut, kHit, kClash}) {
+    SetUp();
+    Load(0, "Nerevi");
+    Load(1, "Nerevi");
+    Stand(300);
+    if (way == kTimeOut)  // an opponent the orb cannot touch: it flies until its loops run out
+      for (MotionFrame& f : P2MotionSet.motions[0].frames)
+        for (Box& b : f.hurtBoxes) b = Box{};
+    if (way == kClash) Script(1, "2|3|6A|");
+    Script(0, "2|3|6A|0|0|0|0|0|0|0|0|0|0|2|3|6A|");
+    int most = 0;
+    bool hit = false;
+    for (int frame = 0; frame < 200; ++frame) {
+      BattleFrame();
+      most = std::max(most, int(p1.projectileCount));
+      hit = hit || p2.life < 10000;
+    }
+    EXPECT_EQ(most, 1) << way << ": a second orb must wait for the first";
+    EXPECT_EQ(p1.projectileCount, 0) << way;
+    EXPECT_EQ(p2.projectileCount, 0) << way;
+    EXPECT_FALSE(SideHasMotion(kOwnerP1, 70)) << way;
+    EXPECT_EQ(hit, way == kHit) << way;
+  }
+}
+
 TEST_F(FighterSim, KnockOutEndsTheFall) {
   for (const char* name : kRoster) {
     SetUp();
