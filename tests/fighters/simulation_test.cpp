@@ -3,6 +3,7 @@
 // charge their cost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -364,6 +365,62 @@ TEST_F(FighterSim, TheOrbCountsItselfOutOnEveryWayOut) {
     EXPECT_EQ(p2.projectileCount, 0) << way;
     EXPECT_FALSE(SideHasMotion(kOwnerP1, 70)) << way;
     EXPECT_EQ(hit, way == kHit) << way;
+  }
+}
+
+// The tokens a rule's steps write, as the computer player writes them: each step's digit for
+// duration + 1 ticks, its button on the first. A branch ends the script here.
+std::string RuleTokens(const AiRule& rule) {
+  std::string out;
+  for (const AiStep& step : rule.steps) {
+    if (step.branch) break;
+    for (int t = 0; t <= step.duration; ++t) {
+      bool digit = step.digit >= 1 && step.digit <= 9 && step.digit != 5;
+      out += digit ? char('0' + step.digit) : '0';
+      if (t == 0 && step.button >= 1 && step.button <= 3) out += char('A' + step.button - 1);
+      out += '|';
+    }
+    if (step.endAfter) break;
+  }
+  return out;
+}
+
+bool Pressed(const AiRule& rule) {
+  for (const AiStep& step : rule.steps) {
+    if (step.branch) break;
+    if (step.button >= 1 && step.button <= 3) return true;
+  }
+  return false;
+}
+
+// Every rule that presses a button makes its fighter act (an attack, a special, a throw, a
+// super or a taunt), not merely walk or jump: its inputs spell a command of the list.
+TEST_F(FighterSim, EveryComputerRuleThatPressesAButtonActs) {
+  const std::set<int> movement = {0, 7, 8, 10, 11, 40, 41, 42, 43, 44, 45, 47};
+  for (const char* name : kRoster) {
+    for (int r = 1; r < kAiRules; ++r) {
+      SetUp();
+      Load(0, name);
+      Load(1, "Velka");
+      const AiRule& rule = CpuAiData[0].rules[r];
+      if (!Pressed(rule)) continue;
+      int distance = rule.dxMin || rule.dxMax ? std::clamp((rule.dxMin + rule.dxMax) / 2, 60, 400) : 70;
+      Stand(distance);
+      if (rule.oppPosture == 2) {
+        Place(p2, 200 + distance, 300, 1);
+        Enter(p2, 43, 1);
+      }
+      if (rule.oppPosture == 4) Enter(p2, 10, 1);
+      p1.gauge = 10000;
+      std::string tokens = RuleTokens(rule);
+      Script(0, tokens);
+      bool acted = false;
+      for (int frame = 0; frame < int(tokens.size()) + 30 && !acted; ++frame) {
+        BattleFrame();
+        acted = !movement.count(p1.motion);
+      }
+      EXPECT_TRUE(acted) << name << " rule " << r << " (" << tokens << ") only moved";
+    }
   }
 }
 

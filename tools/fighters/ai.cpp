@@ -37,7 +37,7 @@ class AiReader {
 
  private:
   static constexpr std::initializer_list<const char*> kRuleKeys = {
-      "number", "name", "dx", "dy", "check_dy", "own", "opp", "weight", "chance", "cooldown", "steps", "note"};
+      "number", "name", "dx", "dy", "check_dy", "own", "opp", "weight", "chance", "cooldown", "steps"};
 
   void Rule(const toml::table& t, int number) {
     std::string where = "rule[" + std::to_string(number) + "]";

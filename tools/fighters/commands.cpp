@@ -75,7 +75,7 @@ std::string ReadCommands(const std::string& file, const toml::table& doc, const 
     if (!t) throw SourceError(file, LineOf(&n), "command", "expected a table");
     if (++count > kMaxCommands) throw SourceError(file, LineOf(&n), "command", "more than 254 commands");
     Fields f(file, *t, "command[" + std::to_string(count - 1) + "]",
-             {"input", "window", "buffer", "motion", "gauge_cost", "projectile_limit", "flags", "note"});
+             {"input", "window", "buffer", "motion", "gauge_cost", "projectile_limit", "flags"});
     text += CommandLineText(f, names, set);
   }
   return text;
