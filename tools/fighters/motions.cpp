@@ -88,9 +88,11 @@ class MotionReader {
   }
 
   void Motion(const toml::table& t) {
-    motion_ = int(Fields(file_, t, "motion", kMotionKeys).NeedInt("number", 0, kMotionsPerSet - 1));
-    Fields f(file_, t, Where(motion_, Fields(file_, t, "motion", kMotionKeys).Str("name", "")), kMotionKeys);
-    where_ = f.Where();
+    // The first pass has checked the number and the name; here they only label the fields.
+    const Fields first(file_, t, "motion", kMotionKeys);
+    motion_ = int(first.NeedInt("number", 0, kMotionsPerSet - 1));
+    where_ = Where(motion_, first.Str("name", ""));
+    const Fields f(file_, t, where_, kMotionKeys);
     ::Motion& m = set_.motions[motion_];
     m.header.noChainRepeat = uint8_t(f.Flag("no_chain_repeat"));
     if (const toml::node* a = t.get("attack")) {
