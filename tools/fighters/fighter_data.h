@@ -58,6 +58,8 @@ std::string DumpAi(const AiData& ai);
 // Writes the set's files into out/<name>/ (each whole, through a temporary name). Missing
 // pictures are refused before anything is written, unless standIn draws a placeholder for each.
 void WriteSet(const CompiledSet& set, const std::string& outRoot, bool standIn);
+// Refuses the first missing picture of a set, at the source line that names it.
+void CheckPictures(const CompiledSet& set, const std::string& outRoot);
 
 // Parsed command list, as the game reads it.
 struct CommandLine {

@@ -60,6 +60,9 @@ int Build(int argc, char** argv) {
   }
   std::vector<CompiledSet> sets;
   for (const std::string& d : dirs) sets.push_back(CompileSet(d));
+  // Every set and every picture first, so a fault anywhere leaves every file as it was.
+  if (!standIn)
+    for (const CompiledSet& s : sets) CheckPictures(s, args[1]);
   for (const CompiledSet& s : sets) WriteSet(s, args[1], standIn);
   return 0;
 }

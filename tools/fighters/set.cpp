@@ -162,20 +162,33 @@ void WriteStandInPicture(const std::string& path, const std::string& stem, int p
   fs::rename(tmp, path);
 }
 
-void WriteSet(const CompiledSet& set, const std::string& outRoot, bool standIn) {
-  std::string dir = outRoot + "/" + set.name;
+namespace {
+
+std::vector<std::pair<const StemUse*, int>> MissingPictures(const CompiledSet& set, const std::string& dir) {
   std::vector<std::pair<const StemUse*, int>> missing;
   for (const StemUse& use : set.stems)
     for (int p = 0; p < set.palettes; ++p)
       if (!fs::exists(dir + "/" + std::to_string(p) + "/" + use.stem + ".png")) missing.push_back({&use, p});
-  if (!missing.empty() && !standIn) {
-    const StemUse& use = *missing.front().first;
-    throw SourceError(use.file, use.line, use.field,
-                      "picture " + dir + "/" + std::to_string(missing.front().second) + "/" + use.stem + ".png is missing (" +
-                          std::to_string(missing.size()) + " missing in all)");
-  }
+  return missing;
+}
+
+}  // namespace
+
+void CheckPictures(const CompiledSet& set, const std::string& outRoot) {
+  std::string dir = outRoot + "/" + set.name;
+  auto missing = MissingPictures(set, dir);
+  if (missing.empty()) return;
+  const StemUse& use = *missing.front().first;
+  throw SourceError(use.file, use.line, use.field,
+                    "picture " + dir + "/" + std::to_string(missing.front().second) + "/" + use.stem + ".png is missing (" +
+                        std::to_string(missing.size()) + " missing in all)");
+}
+
+void WriteSet(const CompiledSet& set, const std::string& outRoot, bool standIn) {
+  std::string dir = outRoot + "/" + set.name;
+  if (!standIn) CheckPictures(set, outRoot);
   fs::create_directories(dir);
-  for (auto [use, p] : missing) {
+  for (auto [use, p] : MissingPictures(set, dir)) {
     fs::create_directories(dir + "/" + std::to_string(p));
     WriteStandInPicture(dir + "/" + std::to_string(p) + "/" + use->stem + ".png", use->stem, p);
   }
