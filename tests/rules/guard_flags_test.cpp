@@ -1,4 +1,5 @@
 // Guard flags from held directions, the training defence setting and the computer's rate.
+#include "game/startup.h"
 #include "rules_fixture.h"
 
 namespace {
@@ -34,13 +35,13 @@ TEST_F(GuardFlags, FromHeldDirectionsAndTheTrainingDefence) {
       {"back in the air", 1, 1, 0, 0, 0, 0, "--A"},
       {"down-back in the air", 1, 1, 1, 0, 0, 0, "--A"},
       {"odd posture", 3, 1, 1, 0, 0, 0, "---"},
-      {"all guard", 0, 0, 0, kModeTrainingBattle, 1, 3, "SCA"},
+      {"all guard", 0, 0, 0, ModeTrainingBattle, 1, 3, "SCA"},
       {"all guard only in training", 0, 0, 0, 5, 1, 0, "---"},
-      {"status guard stand", 1, 0, 0, kModeTrainingBattle, 2, 0, "S--"},
-      {"status guard jump", 0, 0, 0, kModeTrainingBattle, 2, 1, "--A"},
-      {"status guard crouch", 0, 1, 0, kModeTrainingBattle, 2, 2, "SC-"},
-      {"status guard manual", 0, 0, 0, kModeTrainingBattle, 2, 3, "---"},
-      {"status guard computer", 0, 0, 0, kModeTrainingBattle, 2, 4, "---"},
+      {"status guard stand", 1, 0, 0, ModeTrainingBattle, 2, 0, "S--"},
+      {"status guard jump", 0, 0, 0, ModeTrainingBattle, 2, 1, "--A"},
+      {"status guard crouch", 0, 1, 0, ModeTrainingBattle, 2, 2, "SC-"},
+      {"status guard manual", 0, 0, 0, ModeTrainingBattle, 2, 3, "---"},
+      {"status guard computer", 0, 0, 0, ModeTrainingBattle, 2, 4, "---"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -56,7 +57,7 @@ TEST_F(GuardFlags, FromHeldDirectionsAndTheTrainingDefence) {
 }
 
 TEST_F(GuardFlags, TrainingDefenceNeverTouchesPlayerOne) {
-  GameMode = kModeTrainingBattle;
+  GameMode = ModeTrainingBattle;
   Practice.defence = 1;
   EXPECT_EQ(Flags(0, p1, set1), "---");
 }
