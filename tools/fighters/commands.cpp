@@ -90,7 +90,6 @@ std::vector<CommandLine> ParseCommandText(const std::string& text) {
     std::string line = text.substr(pos, end - pos);
     pos = end + 2;
     if (!line.empty() && line[0] == '/') continue;
-    if (out.size() >= size_t(kMaxCommands)) continue;
     std::vector<std::string> fields;
     size_t start = 0;
     while (fields.size() < 64) {

@@ -61,7 +61,7 @@ void WriteSet(const CompiledSet& set, const std::string& outRoot, bool standIn);
 // Refuses the first missing picture of a set, at the source line that names it.
 void CheckPictures(const CompiledSet& set, const std::string& outRoot);
 
-// Parsed command list, as the game reads it.
+// Parsed command list, as the game reads each line; all of them, also past the 254 the game keeps.
 struct CommandLine {
   std::string input;
   int window = 0, buffer = 0, motion = 0, gaugeCost = 0, projectileLimit = 0;
