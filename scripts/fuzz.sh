@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# Builds the archive fuzz targets with clang (libFuzzer + AddressSanitizer + UndefinedBehaviorSanitizer)
+# Builds every fuzz target with clang (libFuzzer + AddressSanitizer + UndefinedBehaviorSanitizer)
 # in build-fuzz/ and runs each for a bounded time. Exits non-zero when a target finds a crash.
-#   KORVANE_FUZZ_SECONDS  seconds per target (default 60)
-#   KORVANE_FUZZ_JOBS     build jobs (default 3)
+#   KORVANE_FUZZ_SECONDS  seconds for each archive target (default 60); the other targets carry
+#                         their own bounds in their CTest entries
+#   KORVANE_FUZZ_JOBS     build and run jobs (default: the number of cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${KORVANE_FUZZ_SECONDS:-60}
-jobs=${KORVANE_FUZZ_JOBS:-3}
+jobs=${KORVANE_FUZZ_JOBS:-$(nproc)}
 build=build-fuzz
 targets=(fuzz_archive_open fuzz_archive_decompress)
 
 cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_FUZZ=ON -DKORVANE_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-cmake --build "$build" -j "$jobs" --target "${targets[@]}" korvane-pac
+cmake --build "$build" -j "$jobs"
 
 # Seeds: small archives of every version and key mode, and a few streams by hand.
 seeds="$build/fuzz-seeds"
@@ -43,4 +44,7 @@ for t in "${targets[@]}"; do
     status=1
   fi
 done
+
+echo "== every other fuzz target"
+ctest --test-dir "$build" -R fuzz -j "$jobs" --output-on-failure || status=1
 exit $status
