@@ -2,6 +2,7 @@
 
 #include "game/battle_links.h"
 #include "game/engine.h"
+#include "game/startup.h"
 #include "kit/time.h"
 
 PracticeSettings Practice;
@@ -29,7 +30,7 @@ void ApplyTrainingDefence(GameObject& fighter) {
 void UpdateGuardFlags(int player, GameObject& fighter, const MotionSet& set, const CpuControl& cpu,
                       const AiData& ai) {
   fighter.guardStand = fighter.guardCrouch = fighter.guardAir = 0;
-  if (GameMode == kModeTrainingBattle && player == kOwnerP2) ApplyTrainingDefence(fighter);
+  if (GameMode == ModeTrainingBattle && player == kOwnerP2) ApplyTrainingDefence(fighter);
   if (cpu.isCpu && kit::RandomUpTo(99) > 100 - ai.guardRate) SetAllGuards(fighter);
   const int posture = CurrentFrame(fighter, set).posture;
   const bool grounded = posture == kPostureStanding || posture == kPostureCrouching;

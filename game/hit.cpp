@@ -7,6 +7,7 @@
 #include "game/engine.h"
 #include "game/guard.h"
 #include "game/motion.h"
+#include "game/resources.h"
 #include "kit/time.h"
 
 HitReaction HitReactionTable[kHitReactionRows];
@@ -362,5 +363,5 @@ int ResolveStrike(GameObject& a, GameObject& b, int attackSide, int defendSide, 
 }
 
 void ApplyHit(GameObject& a, GameObject& b, int attackSide, int defendSide, int hitX, int hitY) {
-  PlayEffectSound(ResolveStrike(a, b, attackSide, defendSide, hitX, hitY));
+  PlaySoundEffect(static_cast<SoundEffectSlot>(ResolveStrike(a, b, attackSide, defendSide, hitX, hitY)));
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/battle_links.h"
+#include "game/startup.h"
 #include "game/frame.h"
 #include "game/guard_flags.h"
 
@@ -97,7 +98,7 @@ void ReadReplayToken(const char* history, int32_t& pos) {
 void WritePadToken(int player, const GameObject& fighter) {
   char* history = HistoryOf(player);
   int32_t& pos = HistoryPosOf(player);
-  const bool stance = GameMode == kModeTrainingBattle && player == kOwnerP2;
+  const bool stance = GameMode == ModeTrainingBattle && player == kOwnerP2;
   PutByte(history, pos, stance ? TrainingStanceDigit(player, fighter) : PadDirection(player, fighter));
   if (IsPressed(GetFunctionCount(player, PadA))) PutByte(history, pos, 'A');
   if (IsPressed(GetFunctionCount(player, PadB))) PutByte(history, pos, 'B');

@@ -1,6 +1,7 @@
 #include "game/player_input.h"
 
 #include "game/battle_links.h"
+#include "game/startup.h"
 #include "game/battle_state.h"
 #include "game/commands.h"
 #include "game/engine.h"

@@ -65,7 +65,7 @@ TEST_F(Tokens, TrainingStanceSetsPlayerTwosDigit) {
                         {kPracticeManual, "4A|"}, {4, "0A|"},           {9, "0A|"}};
   for (const Case& c : cases) {
     SetUp();
-    GameMode = kModeTrainingBattle;
+    GameMode = ModeTrainingBattle;
     Practice.status = c.status;
     Press(0, {PadRight, PadA});
     Press(1, {PadRight, PadA});

@@ -8,10 +8,10 @@ FakeNeighbours Fakes;
 CpuScript Cpu;
 
 int32_t GameMode;
-int32_t SoundEffects[256];
 int32_t PadConfig[PadFunctionCount];
 
 void LoadResources() { ++Fakes.loadResourcesCalls; }
+void PlaySoundEffect(SoundEffectSlot slot) { Fakes.soundSlots.push_back(slot); }
 
 void RunCpuPlayer(int player, GameObject&, GameObject&, const MotionFrame&, const MotionFrame&,
                   CpuControl&, const AiData&) {
@@ -22,7 +22,6 @@ void RunCpuPlayer(int player, GameObject&, GameObject&, const MotionFrame&, cons
 void ResetFakes() {
   Fakes = FakeNeighbours{};
   GameMode = 0;
-  for (int slot = 0; slot < 256; ++slot) SoundEffects[slot] = kSoundHandleBase + slot;
   InitHitReactions();
 }
 
