@@ -46,15 +46,11 @@ void StepObjects() {
   }
 }
 
-// Spawned objects meet only the other side's fighter, never each other.
-void DetectAllHits() {
+// Life lost by both fighters between the baselines and the judging is a trade.
+void ResolveHits() {
   UpdateClashList(0, kClashClear, WorldRect{});
   CheckTrade(P1[0], P2[0], 1);
-  DetectHits(P1[0], P2[0]);
-  for (int i = 1; i < kSlotsPerSide; ++i) {
-    DetectHits(P1[i], P2[0]);
-    DetectHits(P1[0], P2[i]);
-  }
+  DetectAllHits();
   for (int i = 0; i < kSlotsPerSide; ++i) {
     RunConditionEvents(P1[i], P1MotionSet, P2[i]);
     RunConditionEvents(P2[i], P2MotionSet, P1[i]);
@@ -163,7 +159,7 @@ void SimulateBattleFrame() {
   ProcessPlayerInput(1, P2[0], P2MotionSet, P1[0], P1MotionSet, CpuControls[1], CpuAiData[1]);
   StepObjects();
   MoveCamera(Camera, P1[0].x, P2[0].x);
-  DetectAllHits();
+  ResolveHits();
   SetInputSides(P1[0], P2[0]);
   StepSystemObjects();
 }
