@@ -14,7 +14,7 @@ constexpr int kAfterimageFadeStep = 5;
 // the fighter's own motion empties one.
 struct AfterimageTrail {
   GameObject snapshots[kAfterimageSnapshots];
-  int32_t newest;  // where snapshot 0 is; recording steps it back instead of moving 255 records
+  int32_t newest;   // where snapshot 0 is; recording steps it back instead of moving 255 records
   int32_t counter;  // frames since the last snapshot, counted only while recording
 
   GameObject& At(int n) { return snapshots[(newest + n) % kAfterimageSnapshots]; }

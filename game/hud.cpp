@@ -54,7 +54,8 @@ int LifeLength(GameObject& fighter, uint8_t& koFlag) {
     fighter.ko = 1;
     koFlag = 1;
   }
-  const int length = static_cast<int>(static_cast<int64_t>(fighter.life) * kLifeBarLength / kFullValue);
+  const int length =
+      static_cast<int>(static_cast<int64_t>(fighter.life) * kLifeBarLength / kFullValue);
   return length < 0 ? 0 : length;
 }
 
@@ -127,7 +128,8 @@ void DrawComboSide(int side, int hitX, int digitsX, int damageX) {
   ComboDisplaySide& shown = ComboDisplay[side];
   if (!shown.comboVisible || shown.shownHits < 2) return;
   const double used = (61 - shown.displayTimer) * 100 / 60.0;
-  if (used > 75) kit::SetBlendMode(kit::kBlendAlpha, static_cast<int>(255 - (used - 75) / 25 * 255));
+  if (used > 75)
+    kit::SetBlendMode(kit::kBlendAlpha, static_cast<int>(255 - (used - 75) / 25 * 255));
   if (--shown.displayTimer < 0) shown.comboVisible = 0;
   kit::DrawImage(hitX, 100, HudImages[HudHit], 1);
   DrawComboDigits(side, shown.shownHits, digitsX, 87);
@@ -158,10 +160,12 @@ void DrawHitSpark(HitSpark& spark) {
   for (int k = 0; k < 4; ++k) {
     const float radians = static_cast<float>(spark.angle + 90 * k) * kRadiansPerDegree;
     const float factor = k % 2 == 0 ? 1.0f - progress : 1.0f + progress;
-    corners[2 * k] = static_cast<int>(std::cos(radians) * static_cast<float>(width / 2) * factor *
-                                          scale + static_cast<float>(spark.x - Camera.x));
-    corners[2 * k + 1] = static_cast<int>(std::sin(radians) * static_cast<float>(height / 2) *
-                                              factor * scale + static_cast<float>(spark.y - Camera.y));
+    corners[2 * k] =
+        static_cast<int>(std::cos(radians) * static_cast<float>(width / 2) * factor * scale +
+                         static_cast<float>(spark.x - Camera.x));
+    corners[2 * k + 1] =
+        static_cast<int>(std::sin(radians) * static_cast<float>(height / 2) * factor * scale +
+                         static_cast<float>(spark.y - Camera.y));
   }
   kit::SetBlendMode(kit::kBlendAdd, 200);
   kit::DrawImageQuad(corners[0], corners[1], corners[2], corners[3], corners[4], corners[5],
@@ -183,8 +187,10 @@ void DrawComboDigits(int side, int value, int x, int y) {
 }
 
 void DrawGauges(const GameObject& fighter1, const GameObject& fighter2) {
-  const int length1 = static_cast<int>(static_cast<int64_t>(fighter1.gauge) * kGaugeBarLength / kFullValue);
-  const int length2 = static_cast<int>(static_cast<int64_t>(fighter2.gauge) * kGaugeBarLength / kFullValue);
+  const int length1 =
+      static_cast<int>(static_cast<int64_t>(fighter1.gauge) * kGaugeBarLength / kFullValue);
+  const int length2 =
+      static_cast<int>(static_cast<int64_t>(fighter2.gauge) * kGaugeBarLength / kFullValue);
   const int lampParam = PulseParam();
   Quad(224, 450, 224 - length1, 450, 224 - length1, 464, 224, 464, HudImages[HudSpG]);
   DrawStockLamps(fighter1.gauge, 227, -35, lampParam);
@@ -192,8 +198,10 @@ void DrawGauges(const GameObject& fighter1, const GameObject& fighter2) {
   DrawStockLamps(fighter2.gauge, 381, 35, lampParam);
   kit::DrawImage(0, 0, HudImages[HudGuageF], 1);
   kit::DrawImageMirrored(320, 0, HudImages[HudGuageF], 1);
-  kit::DrawImage(226, 449, HudImages[fighter1.gauge >= kFullValue ? HudSpChance1 : HudSpChance0], 1);
-  kit::DrawImage(363, 449, HudImages[fighter2.gauge >= kFullValue ? HudSpChance1 : HudSpChance0], 1);
+  kit::DrawImage(226, 449, HudImages[fighter1.gauge >= kFullValue ? HudSpChance1 : HudSpChance0],
+                 1);
+  kit::DrawImage(363, 449, HudImages[fighter2.gauge >= kFullValue ? HudSpChance1 : HudSpChance0],
+                 1);
 }
 
 void DrawBattleHud(BattleState& state, GameObject& fighter1, GameObject& fighter2) {

@@ -92,7 +92,8 @@ void DrawWinnerScreen(BattleState& state) {
   const double p = Progress(state);
   DrawWinnerBars(p);
   if (p > 10) DrawFaded(WinnerImages.winnerBackground, 0, (p - 10) * 255 / 10);
-  if (p > 20) DrawFaded(WinnerImages.winnerFace, p < 40 ? static_cast<int>(40 - p) : 0, (p - 20) * 255 / 10);
+  if (p > 20)
+    DrawFaded(WinnerImages.winnerFace, p < 40 ? static_cast<int>(40 - p) : 0, (p - 20) * 255 / 10);
   if (p > 30) DrawFaded(WinnerImages.winnerWindow, 0, (p - 30) * 255 / 5);
   if (p > 35) DrawFaded(WinnerImages.winnerMessage, 0, (p - 35) * 255 / 5);
   if (p > 90) DrawDarkening(static_cast<int>((p - 90) * 255 / 10));

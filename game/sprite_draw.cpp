@@ -22,9 +22,7 @@ float QuarterTurnSine(int t, float extraDegrees) {
   return std::sin(radians);
 }
 
-kit::Color FlashColourOf(int code) {
-  return code >= 1 && code <= 4 ? kFlashColours[code] : 0;
-}
+kit::Color FlashColourOf(int code) { return code >= 1 && code <= 4 ? kFlashColours[code] : 0; }
 
 // The blend a picture is drawn with: from the object when it overrides, else from the sprite.
 struct SpriteBlend {
@@ -39,8 +37,10 @@ SpriteBlend BlendOf(const SpriteRef& sprite, const GameObject& object) {
 
 // Values above 3 set no mode at all, so the shadow then draws solid black.
 void SetShadowBlend(SpriteBlend blend) {
-  if (blend.value == 0) kit::SetBlendMode(kit::kBlendAlpha, 128);
-  else if (blend.value <= 3) kit::SetBlendMode(kit::kBlendAlpha, blend.param / 2);
+  if (blend.value == 0)
+    kit::SetBlendMode(kit::kBlendAlpha, 128);
+  else if (blend.value <= 3)
+    kit::SetBlendMode(kit::kBlendAlpha, blend.param / 2);
 }
 
 // Returns the flash strength base.

@@ -47,7 +47,8 @@ kit::ImageHandle MakeOpaque(int width, int height) {
   kit::picture::Picture picture;
   picture.width = width;
   picture.height = height;
-  for (int i = 0; i < width * height; ++i) picture.pixels.push_back(0xFF000000u | uint32_t(i * 2654435761u >> 8));
+  for (int i = 0; i < width * height; ++i)
+    picture.pixels.push_back(0xFF000000u | uint32_t(i * 2654435761u >> 8));
   return kit::picture::Add(std::move(picture));
 }
 
@@ -132,7 +133,13 @@ void BM_BattleFrame(benchmark::State& state) {
     UpdateRoundFlow(Battle);
   }
 }
-BENCHMARK(BM_BattleFrame)->ArgName("trail")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BattleFrame)
+    ->ArgName("trail")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 int HoldB(uint8_t keys[256]) {
   std::memset(keys, 0, 256);

@@ -1,7 +1,8 @@
+#include "kit/trace.h"
+
 #include <cstdio>
 #include <cstdlib>
 
-#include "kit/trace.h"
 #include "lifecycle.h"
 #include "trace_file.h"
 

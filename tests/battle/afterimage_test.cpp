@@ -1,9 +1,10 @@
 // Afterimage trails: recording by interval, fading, the counter carried between trails and the
 // clear request.
+#include "game/afterimage.h"
+
 #include <cstring>
 
 #include "battle_fixture.h"
-#include "game/afterimage.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ TEST_F(AfterimageTest, IntervalsAndTheCarriedCounter) {
     int calls;
     int snapshots;
   };
-  for (const Case& c : {Case{1, 10, 10}, Case{0, 10, 10}, Case{-4, 10, 10}, Case{3, 10, 3},
-                        Case{30, 29, 0}}) {
+  for (const Case& c :
+       {Case{1, 10, 10}, Case{0, 10, 10}, Case{-4, 10, 10}, Case{3, 10, 3}, Case{30, 29, 0}}) {
     std::memset(static_cast<void*>(AfterimageTrails), 0, sizeof AfterimageTrails);
     fighter_.afterimageOn = 1;
     fighter_.afterimageInterval = c.interval;

@@ -30,7 +30,8 @@ namespace {
 class KitEnvironment : public testing::Environment {
  public:
   void SetUp() override {
-    ASSERT_EQ(kit::KitInit(), 0) << "run under ctest, or set KORVANE_VIDEO=headless KORVANE_LOCK=off";
+    ASSERT_EQ(kit::KitInit(), 0)
+        << "run under ctest, or set KORVANE_VIDEO=headless KORVANE_LOCK=off";
     ASSERT_EQ(kit::SetDrawTarget(kit::kBackBuffer), 0);
   }
   void TearDown() override { kit::KitShutdown(); }
@@ -183,7 +184,8 @@ void BuildFighter(MotionSet& set, GameObject& fighter, const char* name, int dam
   BuildAttack(set, damage);
   // A trade is tested after the first hit has already put the other fighter into its reaction,
   // whose attack block then counts; the same block there makes a trade cost both the full damage.
-  for (int motion : {kMotionHitHead, kMotionHitBody, kMotionHitCrouch, kMotionHitAir, kMotionKnockOut})
+  for (int motion :
+       {kMotionHitHead, kMotionHitBody, kMotionHitCrouch, kMotionHitAir, kMotionKnockOut})
     set.motions[motion].header.attack = set.motions[kAttackMotion].header.attack;
   std::snprintf(fighter.name, sizeof fighter.name, "%s", name);
   CommandEntry& command = fighter.commands[0];

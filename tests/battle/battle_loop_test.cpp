@@ -1,6 +1,7 @@
 // The battle loop's own rules: the camera, the input sides, replay fast-forward and the ways out.
-#include "battle_fixture.h"
 #include "game/battle_loop.h"
+
+#include "battle_fixture.h"
 #include "game/input_history.h"
 #include "game/replay.h"
 #include "game/round_flow.h"
@@ -15,9 +16,9 @@ TEST(Camera, TrailsTheMidpointBySixtyWithinItsRange) {
     int from, x1, x2, to;
   };
   const Case cases[] = {
-      {0, 220, 420, 0},     {0, 250, 530, 10},   {0, 800, 800, 240},   {240, 2000, 2000, 240},
+      {0, 220, 420, 0},      {0, 250, 530, 10},     {0, 800, 800, 240},  {240, 2000, 2000, 240},
       {0, -500, -500, -240}, {-240, -900, 0, -240}, {100, 320, 320, 60}, {0, 320, 440, 0},
-      {0, 321, 441, 1},     {0, 322, 442, 2},     {0, -1, -120, -240},
+      {0, 321, 441, 1},      {0, 322, 442, 2},      {0, -1, -120, -240},
   };
   for (const Case& c : cases) {
     CameraState camera{c.from, 0};
@@ -32,8 +33,8 @@ TEST(InputSides, TheFighterFurtherLeftReadsFacingRight) {
     float x1, x2;
     int side1, side2;
   };
-  for (const Case& c : {Case{100000, 300000, 0, 1}, Case{300000, 100000, 1, 0},
-                        Case{200000, 200000, 7, 8}}) {
+  for (const Case& c :
+       {Case{100000, 300000, 0, 1}, Case{300000, 100000, 1, 0}, Case{200000, 200000, 7, 8}}) {
     GameObject a{}, b{};
     a.posX = c.x1;
     b.posX = c.x2;

@@ -1,9 +1,10 @@
 // The HUD's own state: knock-out flags, spark lifetimes, combo display and digit pops, the lamp
 // pulse, and the life bars' pixels.
+#include "game/hud.h"
+
 #include <cstring>
 
 #include "battle_fixture.h"
-#include "game/hud.h"
 #include "game/resources.h"
 #include "game/startup.h"
 
@@ -21,8 +22,8 @@ TEST_F(HudTest, LifeBelowZeroRaisesTheKnockOutFlags) {
     int life1, life2;
     uint8_t ko1, ko2;
   };
-  for (const Case& c : {Case{0, 10000, 0, 0}, Case{-1, 5, 1, 0}, Case{20000, -3000, 0, 1},
-                        Case{-1, -1, 1, 1}}) {
+  for (const Case& c :
+       {Case{0, 10000, 0, 0}, Case{-1, 5, 1, 0}, Case{20000, -3000, 0, 1}, Case{-1, -1, 1, 1}}) {
     SetUpBattle(ModeVersusHumanBattle, 2);
     GameObject& p1 = PlayerObjects[0][0];
     GameObject& p2 = PlayerObjects[1][0];
@@ -42,8 +43,8 @@ TEST_F(HudTest, LifeBarsShrinkTowardsTheCentreOverTheRedBackdrop) {
   HudImages[HudLife] = MakePicture(4, 4, {0xFF00FF00});
   GameObject& p1 = PlayerObjects[0][0];
   GameObject& p2 = PlayerObjects[1][0];
-  p1.life = 5000;   // 130 px
-  p2.life = -500;   // none
+  p1.life = 5000;  // 130 px
+  p2.life = -500;  // none
   DrawBattleHud(Battle, p1, p2);
   EXPECT_EQ(PixelAt(297, 45), 0x00FF00u);
   EXPECT_EQ(PixelAt(168, 45), 0x00FF00u);

@@ -107,7 +107,8 @@ TEST_F(RealFightersTest, AVersusHumanMatchIsWonSavedAndPlayedBackFrameForFrame) 
   const auto played = FightColumns(playback);
   ASSERT_GT(recorded.size(), 300u);
   ASSERT_EQ(played.size(), recorded.size());
-  for (size_t i = 0; i < recorded.size(); ++i) ASSERT_EQ(played[i], recorded[i]) << "frame " << i + 1;
+  for (size_t i = 0; i < recorded.size(); ++i)
+    ASSERT_EQ(played[i], recorded[i]) << "frame " << i + 1;
 }
 
 }  // namespace

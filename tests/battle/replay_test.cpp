@@ -1,12 +1,13 @@
 // Replay files: names, the raw image on disk, loading and refusing, the list, and a recorded
 // match played back frame for frame.
+#include "game/replay.h"
+
 #include <cstring>
 #include <fstream>
 
 #include "battle_fixture.h"
 #include "game/battle_loop.h"
 #include "game/input_history.h"
-#include "game/replay.h"
 #include "game/round_flow.h"
 #include "game/settings.h"
 #include "game/startup.h"
@@ -216,7 +217,8 @@ TEST_F(ReplayTest, APlayedBackMatchRepeatsTheRecordedFrames) {
   const auto played = FightColumns(ReadLines(playback));
   ASSERT_GT(recorded.size(), 200u);
   ASSERT_EQ(played.size(), recorded.size());
-  for (size_t i = 0; i < recorded.size(); ++i) ASSERT_EQ(played[i], recorded[i]) << "frame " << i + 1;
+  for (size_t i = 0; i < recorded.size(); ++i)
+    ASSERT_EQ(played[i], recorded[i]) << "frame " << i + 1;
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ TEST_P(RoundFlowFights, EndAsTheRulesSay) {
   EXPECT_EQ(wins1, c.winsP1);
   EXPECT_EQ(wins2, c.winsP2);
   std::vector<std::string> suffixes;
-  for (const std::string& name : ReplayFiles()) suffixes.push_back(name.substr(name.rfind('_') + 1));
+  for (const std::string& name : ReplayFiles())
+    suffixes.push_back(name.substr(name.rfind('_') + 1));
   EXPECT_EQ(suffixes, c.replays);
 }
 

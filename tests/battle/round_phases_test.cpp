@@ -80,8 +80,8 @@ TEST_F(RoundPhaseTest, FadesMultiplyTheFrameByTheirProgress) {
     int timer;  // before the call; the call adds 1
     int param;
   };
-  const Case cases[] = {{PhaseRoundStart, 4, 191}, {PhaseRoundStart, 9, 127},
-                        {PhaseRoundStart, 19, 0},  {PhaseRoundReset, 4, 63},
+  const Case cases[] = {{PhaseRoundStart, 4, 191},  {PhaseRoundStart, 9, 127},
+                        {PhaseRoundStart, 19, 0},   {PhaseRoundReset, 4, 63},
                         {PhaseRoundReset, 19, 255}, {PhaseReplayOver, 29, 127}};
   const uint32_t stage = 0xC86432;
   for (const Case& c : cases) {

@@ -1,7 +1,8 @@
 // Sprite drawing: easing, interpolation, the masked flash, the stun bar, the shadow and the order
 // of a pair, checked on the compositor's pixels.
-#include "battle_fixture.h"
 #include "game/sprite_draw.h"
+
+#include "battle_fixture.h"
 #include "game/startup.h"
 #include "kit/draw.h"
 
@@ -15,8 +16,8 @@ TEST(Easing, QuarterTurnCurves) {
   struct Case {
     int a, t, out, in;
   };
-  const Case cases[] = {{100, 0, 0, 0},     {100, 100, 100, 100}, {100, 50, 70, 29},
-                        {640, 10, 100, 7},  {-255, 50, -180, -74}, {0, 77, 0, 0}};
+  const Case cases[] = {{100, 0, 0, 0},    {100, 100, 100, 100},  {100, 50, 70, 29},
+                        {640, 10, 100, 7}, {-255, 50, -180, -74}, {0, 77, 0, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(EaseOut(c.a, c.t), c.out) << c.a << " " << c.t;
     EXPECT_EQ(EaseIn(c.a, c.t), c.in) << c.a << " " << c.t;
@@ -49,16 +50,16 @@ TEST(Interpolation, MovesAlphaAngleAndShrinkAlongTheCurve) {
   const Case cases[] = {
       {"entry tick: exactly the frame", FrameWith(10, 1, 1, 1, 100, 0, 0),
        FrameWith(10, 1, 1, 1, 200, 100, 500), true, 0, 100, 0, 0},
-      {"linear", FrameWith(10, 1, 1, 1, 100, 0, 0), FrameWith(10, 1, 1, 1, 200, 100, 500), true,
-       5, 150, 50, 250},
+      {"linear", FrameWith(10, 1, 1, 1, 100, 0, 0), FrameWith(10, 1, 1, 1, 200, 100, 500), true, 5,
+       150, 50, 250},
       {"unblended next counts as 255", FrameWith(10, 1, 1, 1, 55, 0, 0),
        FrameWith(10, 1, 1, 0, 0, 0, 0), true, 5, 155, 0, 0},
       {"duration 0 as 1", FrameWith(0, 1, 1, 1, 0, 0, 0), FrameWith(10, 1, 1, 1, 200, -100, 0),
        true, 1, 200, -100, 0},
-      {"ease in", FrameWith(10, 1, 2, 1, 0, 0, 0), FrameWith(10, 1, 2, 1, 100, 100, 100), true,
-       5, 29, 29, 29},
-      {"ease out", FrameWith(10, 1, 3, 1, 0, 0, 0), FrameWith(10, 1, 3, 1, 100, -100, 100), true,
-       5, 70, -70, 70},
+      {"ease in", FrameWith(10, 1, 2, 1, 0, 0, 0), FrameWith(10, 1, 2, 1, 100, 100, 100), true, 5,
+       29, 29, 29},
+      {"ease out", FrameWith(10, 1, 3, 1, 0, 0, 0), FrameWith(10, 1, 3, 1, 100, -100, 100), true, 5,
+       70, -70, 70},
       {"next rule 0 as stored", FrameWith(10, 0, 1, 1, 0, 0, 0),
        FrameWith(10, 1, 1, 1, 200, 100, 500), true, 5, 0, 0, 0},
       {"next rule 2 as stored", FrameWith(10, 2, 1, 1, 0, 0, 0),
