@@ -12,6 +12,7 @@
 #include "game/settings.h"
 #include "game/startup.h"
 #include "kit/draw.h"
+#include "surface.h"
 
 namespace {
 
@@ -182,6 +183,28 @@ TEST_F(RoundPhaseTest, AShakeBouncesBetweenZeroAndItsLimitThenStops) {
   EXPECT_EQ(Battle.shakeFrames, 0);
   EXPECT_EQ(Battle.shakeVelY, 0);
   EXPECT_EQ(Battle.shakeLimitY, 0);
+}
+
+
+TEST_F(RoundPhaseTest, TheMatchWinnersPicturesFollowItsSlotAndPalette) {
+  std::filesystem::create_directories("grp/winner");
+  const uint32_t pixel = 0x808080;
+  for (const char* name : {"grp/winner/winner.png", "grp/winner/chr01face01.png",
+                           "grp/winner/chr01mes00.png"})
+    ASSERT_TRUE(kit::surface::WritePng(name, &pixel, 1, 1)) << name;
+  SetUpBattle(ModeVersusHumanBattle, 1);  // player 2 is slot 1 in palette 1
+  Battle.phase = PhaseMatchOver;
+  Battle.roundWinsP1 = 0;
+  Battle.roundWinsP2 = 1;
+  UpdateRoundFlow(Battle);
+  EXPECT_NE(WinnerImages.winnerBackground, -1);
+  EXPECT_NE(WinnerImages.winnerFace, -1);
+  EXPECT_NE(WinnerImages.winnerMessage, -1);
+  EXPECT_EQ(WinnerImages.winnerWindow, -1) << "a missing picture is simply not drawn";
+  EXPECT_EQ(Battle.nextPhase, PhaseWinnerOver);
+  EXPECT_EQ(Battle.waitLength, 200);
+  EXPECT_EQ(Battle.fastForward, 1);
+  EXPECT_EQ(Battle.pauseLocked, 1);
 }
 
 }  // namespace
