@@ -1,7 +1,11 @@
 #include "game/resources.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
+#include "game/motion.h"
+#include "game/objects.h"
 #include "game/settings.h"
 #include "kit/kit.h"
 
@@ -71,4 +75,11 @@ void LoadResources() {
   ClearBattleRecords();
 }
 
-void ClearBattleRecords() {}
+// The system objects are left alone: the round reset that follows every load resets them.
+void ClearBattleRecords() {
+  for (auto& side : PlayerObjects) {
+    for (GameObject& object : side) object = GameObject{};
+  }
+  static_assert(std::is_trivially_copyable_v<MotionSet>);
+  for (MotionSet* set : {&P1MotionSet, &P2MotionSet, &SystemMotionSet}) std::memset(set, 0, sizeof *set);
+}

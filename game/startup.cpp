@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/battle_state.h"
 #include "game/frame.h"
 #include "game/list_menu.h"
 #include "game/option_screen.h"
@@ -70,7 +71,7 @@ static bool PlayFromSelect(int selectMode, int resetCursors) {
   GameMode = selectMode;
   if (selectMode == ModeVersusHumanSelect) ClearMatchWins();
   if (SelectFighters(resetCursors) != 0) return false;
-  ResetFighters();
+  ResetRound();
   GameMode = selectMode + 1;
   return RunBattleScreen() != 0;
 }
@@ -79,7 +80,7 @@ static bool PlayReplay() {
   GameMode = ModeReplaySelect;
   if (ChooseReplay() != 0) return false;
   LoadChosenReplay();
-  ResetFighters();
+  ResetRound();
   GameMode = ModeReplayBattle;
   return RunBattleScreen() != 0;
 }
@@ -105,7 +106,7 @@ void RunTitle() {
   int lastChoice = 0;
   bool reenter = false;
   for (;;) {
-    ClearBattleState();
+    Battle = BattleState{};
     if (!reenter) lastChoice = RunListMenu(kMenuPadsBoth, &TitleMenu);
     if (lastChoice == ChoiceExit) {
       GameMode = ModeExit;
@@ -119,13 +120,11 @@ void RunTitle() {
 // Until the battle side lands these behave as its screens would when left at once: the select
 // goes back to the title and no replay exists.
 void FillBattleTables() {}
-void ClearBattleState() {}
 void ClearMatchWins() {}
 int SelectFighters(int) {
   GameMode = ModeTitle;
   return 1;
 }
-void ResetFighters() {}
 int RunBattleScreen() { return 0; }
 int ChooseReplay() { return 1; }
 void LoadChosenReplay() {}
