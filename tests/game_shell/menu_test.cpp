@@ -121,6 +121,14 @@ TEST_F(ListMenuTest, StartCancelsUnlessTheMenuForbidsIt) {
   EXPECT_EQ(RunListMenu(kMenuPadsBoth, &locked), 1);
 }
 
+TEST_F(ListMenuTest, AMoveInTheFrameOfACancelIsNotStored) {
+  ListMenu& menu = MakeList(4);
+  menu.cursor = 1;
+  Script({{kLive, kLive, kP1Down}, {kLive, kLive, kP2Start}});
+  EXPECT_EQ(RunListMenu(kMenuPadsBoth, &menu), kListMenuCancelled);
+  EXPECT_EQ(menu.cursor, 1);
+}
+
 TEST_F(ListMenuTest, AWithStartChoosesAndOutOfRangeCursorReadsAsZero) {
   ListMenu& menu = MakeList(4);
   menu.cursor = 7;
@@ -223,6 +231,14 @@ TEST_F(OptionMenuTest, StartCancelsKeepingTheValuesChanged) {
   Presses({kP1Left, kP1Down, kP1Start});
   EXPECT_EQ(RunOptionMenu(&menu), kOptionMenuCancelled);
   EXPECT_EQ(menu.items[0].value, 0);
+  EXPECT_EQ(menu.cursor, 1);
+}
+
+TEST_F(OptionMenuTest, AMoveInTheFrameOfACancelIsNotStored) {
+  OptionMenu& menu = MakeOptions();
+  menu.cursor = 1;
+  Script({{kLive, kLive, kP1Up}, {kLive, kLive, kP2Start}});
+  EXPECT_EQ(RunOptionMenu(&menu), kOptionMenuCancelled);
   EXPECT_EQ(menu.cursor, 1);
 }
 
