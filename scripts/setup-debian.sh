@@ -5,7 +5,7 @@ pkgs=(build-essential cmake pkg-config git
       libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev libfreetype-dev
       fonts-vlgothic xfonts-base libgtest-dev libgmock-dev libbenchmark-dev
       libtomlplusplus-dev clang libclang-rt-14-dev
-      xvfb xdotool x11-apps)
+      xvfb xdotool x11-apps python3)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

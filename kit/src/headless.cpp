@@ -20,8 +20,8 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Z", 0x2C},    {"X", 0x2D},  {"C", 0x2E},     {"H", 0x23},    {"U", 0x16},    {"K", 0x25},
-    {"J", 0x24},    {"ESC", 0x01}, {"LEFT", 0xCB}, {"UP", 0xC8},   {"RIGHT", 0xCD}, {"DOWN", 0xD0},
+    {"Z", 0x2C},    {"X", 0x2D},    {"C", 0x2E},    {"H", 0x23},    {"U", 0x16},     {"K", 0x25},
+    {"J", 0x24},    {"ESC", 0x01},  {"LEFT", 0xCB}, {"UP", 0xC8},   {"RIGHT", 0xCD}, {"DOWN", 0xD0},
     {"NUM0", 0x52}, {"NUM1", 0x4F}, {"NUM2", 0x50}, {"NUM3", 0x51},
 };
 
@@ -53,9 +53,10 @@ std::optional<uint32_t> ParseHex(const std::string& text, size_t maxDigits) {
   for (size_t i = 2; i < text.size(); ++i) {
     char c = text[i];
     if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    value = value * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c))
-                                                   ? c - '0'
-                                                   : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
+    value = value * 16 +
+            static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c))
+                                      ? c - '0'
+                                      : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
   }
   return value;
 }
@@ -230,7 +231,8 @@ bool LoadSettings(Settings& out, std::string& error) {
   out.audioDump = Env("KORVANE_AUDIO_DUMP");
   std::string frames = Env("KORVANE_CAPTURE_FRAMES");
   if (!ParseCaptureFrames(frames.empty() ? "every:1" : frames, out.captureFrames)) {
-    error = "KORVANE_CAPTURE_FRAMES: expected every:N or a comma list of ticks, got '" + frames + "'";
+    error =
+        "KORVANE_CAPTURE_FRAMES: expected every:N or a comma list of ticks, got '" + frames + "'";
     return false;
   }
   std::string quit = Env("KORVANE_QUIT_AFTER");

@@ -57,7 +57,8 @@ struct Settings {
   std::string audioDump;
 };
 
-// Reads every variable; false with a message naming the variable (or the script line) on bad values.
+// Reads every variable; false with a message naming the variable (or the script line) on bad
+// values.
 bool LoadSettings(Settings& out, std::string& error);
 
 // What KORVANE_SCREEN (or headless mode alone) answers: 1 full screen, 0 windowed, -1 ask.

@@ -1,4 +1,6 @@
 // Start and end of the layer, the settings made before the start, and the full-screen question.
+#include "lifecycle.h"
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,7 +14,6 @@
 #include "file_read.h"
 #include "headless.h"
 #include "kit/window.h"
-#include "lifecycle.h"
 
 namespace kit {
 namespace platform {
@@ -87,7 +88,8 @@ bool StartDevices(Life& life, const headless::Settings& settings) {
   if (!settings.headless && !StartSdl(life, audio)) return false;
   InputStart(!settings.headless);
   if (!MixerStart(audio, settings.audioDump)) {
-    std::fprintf(stderr, "korvane: KORVANE_AUDIO_DUMP: cannot write %s\n", settings.audioDump.c_str());
+    std::fprintf(stderr, "korvane: KORVANE_AUDIO_DUMP: cannot write %s\n",
+                 settings.audioDump.c_str());
     return false;
   }
   return true;
@@ -155,7 +157,12 @@ int AskYesNo(const char* textUtf8, const char* captionUtf8) {
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kIdNo, "いいえ"},
   };
   const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
-                               nullptr, captionUtf8, textUtf8, 2, buttons, nullptr};
+                               nullptr,
+                               captionUtf8,
+                               textUtf8,
+                               2,
+                               buttons,
+                               nullptr};
   int pressed = -1;
   if (SDL_ShowMessageBox(&box, &pressed) != 0) return -1;
   return pressed;

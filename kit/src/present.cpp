@@ -16,7 +16,8 @@ bool waitForBlank = true;
 void CaptureFrame() {
   const headless::Settings& settings = headless::Current();
   int64_t tick = platform::Ticks();
-  if (settings.captureDir.empty() || !headless::CaptureMatches(settings.captureFrames, tick)) return;
+  if (settings.captureDir.empty() || !headless::CaptureMatches(settings.captureFrames, tick))
+    return;
   char path[4096];
   std::snprintf(path, sizeof path, "%s/frame-%06" PRId64 ".png", settings.captureDir.c_str(), tick);
   if (!surface::WritePng(path, surface::Colour(), kScreenWidth, kScreenHeight)) {

@@ -28,8 +28,9 @@ size_t ReadMemory(void* buffer, size_t elementSize, size_t count, void* source) 
 
 int SeekMemory(void* source, ogg_int64_t offset, int origin) {
   auto* stream = static_cast<MemoryStream*>(source);
-  int64_t base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? int64_t(stream->position)
-                                                             : int64_t(stream->size);
+  int64_t base = origin == SEEK_SET   ? 0
+                 : origin == SEEK_CUR ? int64_t(stream->position)
+                                      : int64_t(stream->size);
   if (origin != SEEK_SET && origin != SEEK_CUR && origin != SEEK_END) return -1;
   int64_t target = base + offset;
   if (target < 0 || target > int64_t(stream->size)) return -1;
@@ -45,7 +46,8 @@ void TakeStereo(const int16_t* frame, int channels, int16_t& left, int16_t& righ
   right = channels == 1 ? frame[0] : frame[(channels == 3 || channels >= 5) ? 2 : 1];
 }
 
-bool DecodeAll(OggVorbis_File& file, int channels, int64_t maxFrames, std::vector<int16_t>& stereo) {
+bool DecodeAll(OggVorbis_File& file, int channels, int64_t maxFrames,
+               std::vector<int16_t>& stereo) {
   std::vector<int16_t> block(4096 * 8);
   int section = 0;
   for (;;) {

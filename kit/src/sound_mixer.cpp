@@ -141,13 +141,13 @@ void CloseDump() {
 void WavHeader(uint8_t out[44], uint32_t dataBytes) {
   std::memcpy(out, "RIFF\0\0\0\0WAVEfmt ", 16);
   WriteLe(out + 4, 36 + dataBytes, 4);
-  WriteLe(out + 16, 16, 4);                  // format chunk size
-  WriteLe(out + 20, 1, 2);                   // PCM
-  WriteLe(out + 22, 2, 2);                   // channels
+  WriteLe(out + 16, 16, 4);  // format chunk size
+  WriteLe(out + 20, 1, 2);   // PCM
+  WriteLe(out + 22, 2, 2);   // channels
   WriteLe(out + 24, kSampleRate, 4);
-  WriteLe(out + 28, kSampleRate * 4, 4);     // bytes per second
-  WriteLe(out + 32, 4, 2);                   // bytes per frame
-  WriteLe(out + 34, 16, 2);                  // bits per sample
+  WriteLe(out + 28, kSampleRate * 4, 4);  // bytes per second
+  WriteLe(out + 32, 4, 2);                // bytes per frame
+  WriteLe(out + 34, 16, 2);               // bits per sample
   std::memcpy(out + 36, "data", 4);
   WriteLe(out + 40, dataBytes, 4);
 }

@@ -38,8 +38,8 @@ int64_t RealUnits(const Clock& clock) {
 }
 
 void RealWaitUntil(const Clock& clock, int64_t units) {
-  auto target = clock.origin + std::chrono::nanoseconds((units * 1'000'000 + kUnitsPerMs - 1) /
-                                                        kUnitsPerMs);
+  auto target =
+      clock.origin + std::chrono::nanoseconds((units * 1'000'000 + kUnitsPerMs - 1) / kUnitsPerMs);
   std::this_thread::sleep_until(target);
 }
 

@@ -1,11 +1,12 @@
 // The window: 640x480 logical, scaled when windowed, letterboxed on the desktop in full screen; and
 // the message pump, whose calls count the ticks.
+#include "kit/window.h"
+
 #include <SDL.h>
 
 #include <cstdio>
 
 #include "headless.h"
-#include "kit/window.h"
 #include "lifecycle.h"
 
 namespace kit {
@@ -51,7 +52,10 @@ void ApplyMode() {
   ApplyFilter();
 }
 
+// The present paces itself on the kit clock; a driver's own vertical-blank wait on top of it
+// would beat against that pace and drop frames.
 bool CreateRenderer(Window& w) {
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
   if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
   if (!w.renderer) return false;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
+#include <vector>
 
 #include "kit/time.h"
 #include "lifecycle.h"
@@ -19,13 +21,13 @@ TEST(VirtualClock, FrameWaitMovesToTheNextSixtiethStrictlyAfterNow) {
   EXPECT_EQ(GetMillisecondCount(), 16);
   platform::WaitForNextFrame();
   EXPECT_EQ(GetMillisecondCount(), 33);
-  kit::Sleep(5);                            // 38.3 ms: the next boundary is 50 ms
+  kit::Sleep(5);  // 38.3 ms: the next boundary is 50 ms
   EXPECT_EQ(GetMillisecondCount(), 38);
   platform::WaitForNextFrame();
   EXPECT_EQ(platform::ClockUnits(), 3000);
   EXPECT_EQ(GetMillisecondCount(), 50);
   for (int i = 0; i < 57; ++i) platform::WaitForNextFrame();
-  EXPECT_EQ(GetMillisecondCount(), 1000);   // 60 frames are one second, without drift
+  EXPECT_EQ(GetMillisecondCount(), 1000);  // 60 frames are one second, without drift
 }
 
 TEST(VirtualClock, SleepAdvancesAndZeroOrLessDoesNot) {
@@ -64,20 +66,32 @@ TEST(Random, MappingCoversZeroToMaxInclusive) {
     int expected;
   };
   const Case cases[] = {
-      {0, 99, 0},           {0xFFFFFFFFu, 99, 99},    {0x80000000u, 1, 1},   {0x7FFFFFFFu, 1, 0},
-      {0xFFFFFFFFu, 0, 0},  {0xFFFFFFFFu, -1, 0},     {123456u, INT_MIN, 0}, {0xFFFFFFFFu, INT_MAX, INT_MAX},
+      {0, 99, 0},
+      {0xFFFFFFFFu, 99, 99},
+      {0x80000000u, 1, 1},
+      {0x7FFFFFFFu, 1, 0},
+      {0xFFFFFFFFu, 0, 0},
+      {0xFFFFFFFFu, -1, 0},
+      {123456u, INT_MIN, 0},
+      {0xFFFFFFFFu, INT_MAX, INT_MAX},
       {0x80000000u, 360, 180},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::MapRandom(c.draw, c.max), c.expected) << c.draw;
 }
 
+// Whatever ran before in this process, the draws continue the standard generator's fixed-seed
+// sequence: with max = INT_MAX a draw shows its top 31 bits.
 TEST(Random, OneFixedSeedGeneratorAndEdgeCases) {
+  std::vector<int> observed;
+  for (int i = 0; i < 8; ++i) observed.push_back(kit::RandomUpTo(INT_MAX));
   std::mt19937 reference(std::mt19937::default_seed);
-  EXPECT_EQ(kit::RandomUpTo(0), 0);   // draws nothing
+  std::vector<int> sequence;
+  for (int i = 0; i < 100000; ++i) sequence.push_back(int(reference() >> 1));
+  auto at = std::search(sequence.begin(), sequence.end(), observed.begin(), observed.end());
+  ASSERT_NE(at, sequence.end());
+  EXPECT_EQ(kit::RandomUpTo(0), 0);  // draws nothing
   EXPECT_EQ(kit::RandomUpTo(-1), 0);
-  for (int i = 0; i < 100; ++i) {
-    EXPECT_EQ(kit::RandomUpTo(200), platform::MapRandom(uint32_t(reference()), 200));
-  }
+  EXPECT_EQ(kit::RandomUpTo(INT_MAX), *(at + 8));
   int seen[4] = {};
   for (int i = 0; i < 400; ++i) {
     int r = kit::RandomUpTo(3);

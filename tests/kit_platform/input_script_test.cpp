@@ -29,15 +29,16 @@ TEST(InputScript, NamedKeysMapToTheirCodes) {
     const char* name;
     int code;
   };
-  const Case cases[] = {{"Z", 0x2C},     {"X", 0x2D},    {"C", 0x2E},      {"H", 0x23},
-                        {"U", 0x16},     {"K", 0x25},    {"J", 0x24},      {"ESC", 0x01},
-                        {"LEFT", 0xCB},  {"UP", 0xC8},   {"RIGHT", 0xCD},  {"DOWN", 0xD0},
-                        {"NUM0", 0x52},  {"NUM1", 0x4F}, {"NUM2", 0x50},   {"NUM3", 0x51},
-                        {"esc", 0x01},   {"key=0x1c", 0x1C}, {"key=0xFF", 0xFF}, {"KEY=0x0", 0x00}};
+  const Case cases[] = {{"Z", 0x2C},    {"X", 0x2D},        {"C", 0x2E},        {"H", 0x23},
+                        {"U", 0x16},    {"K", 0x25},        {"J", 0x24},        {"ESC", 0x01},
+                        {"LEFT", 0xCB}, {"UP", 0xC8},       {"RIGHT", 0xCD},    {"DOWN", 0xD0},
+                        {"NUM0", 0x52}, {"NUM1", 0x4F},     {"NUM2", 0x50},     {"NUM3", 0x51},
+                        {"esc", 0x01},  {"key=0x1c", 0x1C}, {"key=0xFF", 0xFF}, {"KEY=0x0", 0x00}};
   for (const Case& c : cases) {
     InputScript script;
     std::string error;
-    ASSERT_TRUE(kit::headless::ParseInputScript(std::string("0 ") + c.name, script, error)) << c.name;
+    ASSERT_TRUE(kit::headless::ParseInputScript(std::string("0 ") + c.name, script, error))
+        << c.name;
     Held held = StateAt(script, 0);
     EXPECT_EQ(held.keys[c.code], 1) << c.name;
     EXPECT_EQ(KeysDown(held), 1) << c.name;
@@ -74,18 +75,18 @@ TEST(InputScript, BadLinesNameTheirLineNumber) {
     const char* expected;
   };
   const Case cases[] = {
-      {"Q", "line 1:"},                      // no tick
-      {"1 Z\n2 Q", "line 2:"},               // unknown key name
-      {"5-3 Z", "line 1:"},                  // range backwards
-      {"-3 Z", "line 1:"},                   // negative
-      {"1-Z", "line 1:"},                    // not a number
-      {"0 key=0x100", "line 1:"},            // code out of range
-      {"0 key=12", "line 1:"},               // code not hex
-      {"0 pad1=0x10000", "line 1:"},         // mask too wide
-      {"0 pad3=0x1", "line 1:"},             // no such pad
-      {"0 pad1=0x", "line 1:"},              // no digits
-      {"#\n\n0 Z # note", "line 3:"},        // comments only at the start of a line
-      {"99999999999999 Z", "line 1:"},       // beyond every run
+      {"Q", "line 1:"},                 // no tick
+      {"1 Z\n2 Q", "line 2:"},          // unknown key name
+      {"5-3 Z", "line 1:"},             // range backwards
+      {"-3 Z", "line 1:"},              // negative
+      {"1-Z", "line 1:"},               // not a number
+      {"0 key=0x100", "line 1:"},       // code out of range
+      {"0 key=12", "line 1:"},          // code not hex
+      {"0 pad1=0x10000", "line 1:"},    // mask too wide
+      {"0 pad3=0x1", "line 1:"},        // no such pad
+      {"0 pad1=0x", "line 1:"},         // no digits
+      {"#\n\n0 Z # note", "line 3:"},   // comments only at the start of a line
+      {"99999999999999 Z", "line 1:"},  // beyond every run
   };
   for (const Case& c : cases) {
     InputScript script;

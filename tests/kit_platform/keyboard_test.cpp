@@ -12,15 +12,16 @@ TEST(Keyboard, TheSixteenGameKeysMapToTheirCodes) {
     int code;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_H, 0x23},    {SDL_SCANCODE_U, 0x16},     {SDL_SCANCODE_K, 0x25},
-      {SDL_SCANCODE_J, 0x24},    {SDL_SCANCODE_Z, 0x2C},     {SDL_SCANCODE_X, 0x2D},
+      {SDL_SCANCODE_H, 0x23},    {SDL_SCANCODE_U, 0x16},      {SDL_SCANCODE_K, 0x25},
+      {SDL_SCANCODE_J, 0x24},    {SDL_SCANCODE_Z, 0x2C},      {SDL_SCANCODE_X, 0x2D},
       {SDL_SCANCODE_C, 0x2E},    {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_LEFT, 0xCB},
-      {SDL_SCANCODE_UP, 0xC8},   {SDL_SCANCODE_RIGHT, 0xCD}, {SDL_SCANCODE_DOWN, 0xD0},
-      {SDL_SCANCODE_KP_1, 0x4F}, {SDL_SCANCODE_KP_2, 0x50},  {SDL_SCANCODE_KP_3, 0x51},
+      {SDL_SCANCODE_UP, 0xC8},   {SDL_SCANCODE_RIGHT, 0xCD},  {SDL_SCANCODE_DOWN, 0xD0},
+      {SDL_SCANCODE_KP_1, 0x4F}, {SDL_SCANCODE_KP_2, 0x50},   {SDL_SCANCODE_KP_3, 0x51},
       {SDL_SCANCODE_KP_0, 0x52},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(kit::platform::KeyCodeForScancode(c.scancode), c.code) << SDL_GetScancodeName(c.scancode);
+    EXPECT_EQ(kit::platform::KeyCodeForScancode(c.scancode), c.code)
+        << SDL_GetScancodeName(c.scancode);
   }
 }
 

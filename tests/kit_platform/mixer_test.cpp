@@ -34,15 +34,15 @@ TEST_F(Mixer, VoicesStartInTurnSoASoundOverlapsItself) {
   kit::SoundHandle sound = Flat(100, 1000, 2);
   ASSERT_EQ(kit::StartSound(sound, kit::kPlayBack, 1), 0);
   Mix(50);
-  ASSERT_EQ(kit::StartSound(sound, kit::kPlayBack, 1), 0);   // second voice from 0
+  ASSERT_EQ(kit::StartSound(sound, kit::kPlayBack, 1), 0);  // second voice from 0
   std::vector<int16_t> both = Mix(10);
   EXPECT_EQ(both[0], 2000);
   EXPECT_EQ(both[1], 2000);
-  ASSERT_EQ(kit::StartSound(sound, kit::kPlayBack, 1), 0);   // first voice again, restarted
+  ASSERT_EQ(kit::StartSound(sound, kit::kPlayBack, 1), 0);  // first voice again, restarted
   std::vector<int16_t> out = Mix(100);
   EXPECT_EQ(out[0], 2000);
-  EXPECT_EQ(out[2 * 80], 2000);   // voice 2 has 20 frames left at the start of this mix
-  EXPECT_EQ(out[2 * 90], 1000);   // only the restarted voice is left
+  EXPECT_EQ(out[2 * 80], 2000);  // voice 2 has 20 frames left at the start of this mix
+  EXPECT_EQ(out[2 * 90], 1000);  // only the restarted voice is left
   EXPECT_EQ(out[2 * 99], 1000);
   EXPECT_EQ(Mix(1)[0], 0);
 }
@@ -54,11 +54,11 @@ TEST_F(Mixer, OnceStopsAtTheEndAndLoopWrapsAround) {
   ASSERT_EQ(kit::StartSound(loop, kit::kPlayLoop, 1), 0);
   std::vector<int16_t> out = Mix(14);
   EXPECT_EQ(out[0], 101);
-  EXPECT_EQ(out[2 * 9], 101);     // last frame of the once sound (loop at its frame 0)
-  EXPECT_EQ(out[2 * 10], 2);      // loop frame 1
+  EXPECT_EQ(out[2 * 9], 101);  // last frame of the once sound (loop at its frame 0)
+  EXPECT_EQ(out[2 * 10], 2);   // loop frame 1
   EXPECT_EQ(out[2 * 11], 3);
-  EXPECT_EQ(out[2 * 12], 1);      // wrapped
-  EXPECT_EQ(kit::StartSound(loop, 2, 1), -1);   // no such play type
+  EXPECT_EQ(out[2 * 12], 1);                   // wrapped
+  EXPECT_EQ(kit::StartSound(loop, 2, 1), -1);  // no such play type
 }
 
 TEST_F(Mixer, VolumeIsTheSquareRootLawAppliedLiveAndZeroIsSilent) {
@@ -76,7 +76,7 @@ TEST_F(Mixer, VolumeIsTheSquareRootLawAppliedLiveAndZeroIsSilent) {
   }
   ASSERT_EQ(kit::SetSoundVolume(0, sound), 0);
   EXPECT_EQ(Mix(1)[0], 0);
-  ASSERT_EQ(kit::SetSoundVolume(400, sound), 0);   // clamped to full
+  ASSERT_EQ(kit::SetSoundVolume(400, sound), 0);  // clamped to full
   EXPECT_EQ(Mix(1)[0], 20000);
 }
 
@@ -101,7 +101,7 @@ TEST_F(Mixer, DeadHandlesAreIgnoredAndNeverReused) {
   EXPECT_GT(third, second);
   kit::StartSound(second, kit::kPlayLoop, 1);
   kit::DeleteAllSounds();
-  EXPECT_EQ(Mix(1)[0], 0);   // deleting stops the music
+  EXPECT_EQ(Mix(1)[0], 0);  // deleting stops the music
   EXPECT_EQ(kit::StartSound(second, kit::kPlayBack, 1), -1);
 }
 
@@ -137,12 +137,15 @@ TEST(Wav, VirtualClockPullsSevenHundredThirtyFiveFramesPerSixtieth) {
   platform::WaitForNextFrame();
   platform::MixerStop();
   std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   ASSERT_EQ(bytes.size(), 44u + 2 * 735 * 4);
   uint8_t header[44];
   platform::WavHeader(header, 2 * 735 * 4);
   EXPECT_TRUE(std::equal(header, header + 44, bytes.begin()));
-  auto sample = [&](int frame) { return int16_t(bytes[44 + frame * 4] | bytes[45 + frame * 4] << 8); };
+  auto sample = [&](int frame) {
+    return int16_t(bytes[44 + frame * 4] | bytes[45 + frame * 4] << 8);
+  };
   EXPECT_EQ(sample(0), 500);
   EXPECT_EQ(sample(734), 500);
   EXPECT_EQ(sample(735), 0);
@@ -173,11 +176,11 @@ TEST(OggDecode, CorruptOrTruncatedDataFails) {
   std::vector<uint8_t> garbage(4000, 0x5A);
   EXPECT_FALSE(platform::DecodeOgg(garbage.data(), garbage.size(), pcm));
   EXPECT_TRUE(pcm.empty());
-  EXPECT_FALSE(platform::DecodeOgg(ogg.data(), 100, pcm));   // inside the headers
+  EXPECT_FALSE(platform::DecodeOgg(ogg.data(), 100, pcm));  // inside the headers
   EXPECT_FALSE(platform::DecodeOgg(nullptr, 0, pcm));
   std::vector<uint8_t> damaged = ogg;
   for (size_t i = 200; i < damaged.size(); i += 7) damaged[i] ^= 0xFF;
-  platform::DecodeOgg(damaged.data(), damaged.size(), pcm);   // must not crash or read outside
+  platform::DecodeOgg(damaged.data(), damaged.size(), pcm);  // must not crash or read outside
 }
 
 }  // namespace

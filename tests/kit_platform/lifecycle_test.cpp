@@ -1,0 +1,192 @@
+#include "lifecycle.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "kit/kit.h"
+#include "ogg_maker.h"
+#include "surface.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every case starts the layer headless with the variables it sets, and ends it again.
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) /
+           ("kit-platform-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const char* name :
+         {"KORVANE_SCREEN", "KORVANE_CLOCK", "KORVANE_INPUT", "KORVANE_CAPTURE",
+          "KORVANE_CAPTURE_FRAMES", "KORVANE_QUIT_AFTER", "KORVANE_AUDIO_DUMP"}) {
+      unsetenv(name);
+    }
+    setenv("KORVANE_VIDEO", "headless", 1);
+    setenv("KORVANE_LOCK", "off", 1);
+  }
+  void TearDown() override {
+    kit::KitShutdown();
+    fs::remove_all(dir_);
+  }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  void Write(const char* name, const std::string& text) const { std::ofstream(Path(name)) << text; }
+
+  fs::path dir_;
+};
+
+TEST_F(Lifecycle, PresentWaitsForTheNextSixtiethUnlessTheWaitIsOff) {
+  ASSERT_EQ(kit::KitInit(), 0);
+  EXPECT_EQ(kit::GetMillisecondCount(), 0);
+  kit::PresentFrame();
+  EXPECT_EQ(kit::platform::ClockUnits(), 1000);
+  kit::Sleep(3);
+  kit::PresentFrame();
+  EXPECT_EQ(kit::GetMillisecondCount(), 33);
+  kit::SetVsyncWait(0);
+  kit::PresentFrame();
+  kit::PresentFrame();
+  EXPECT_EQ(kit::GetMillisecondCount(), 33);
+  kit::SetVsyncWait(1);
+  kit::PresentFrame();
+  EXPECT_EQ(kit::GetMillisecondCount(), 50);
+}
+
+TEST_F(Lifecycle, BackBufferKeepsThePresentedFrameAndClearBlanksIt) {
+  ASSERT_EQ(kit::KitInit(), 0);
+  ASSERT_EQ(kit::SetDrawTarget(kit::kBackBuffer), 0);
+  EXPECT_EQ(kit::SetDrawTarget(0), -1);
+  kit::surface::Colour()[1234] = 0x123456;
+  kit::PresentFrame();
+  EXPECT_EQ(kit::surface::Colour()[1234], 0x123456u);
+  EXPECT_EQ(kit::ClearTarget(), 0);
+  EXPECT_EQ(kit::surface::Colour()[1234], 0u);
+}
+
+TEST_F(Lifecycle, CaptureWritesTheMatchingTicks) {
+  setenv("KORVANE_CAPTURE", Path("shots").c_str(), 1);
+  setenv("KORVANE_CAPTURE_FRAMES", "0,2", 1);
+  ASSERT_EQ(kit::KitInit(), 0);
+  for (int tick = 0; tick < 4; ++tick) {
+    kit::PresentFrame();
+    kit::PumpMessages();
+  }
+  EXPECT_TRUE(fs::exists(Path("shots/frame-000000.png")));
+  EXPECT_FALSE(fs::exists(Path("shots/frame-000001.png")));
+  EXPECT_TRUE(fs::exists(Path("shots/frame-000002.png")));
+  EXPECT_FALSE(fs::exists(Path("shots/frame-000003.png")));
+}
+
+TEST_F(Lifecycle, QuitAfterEndsThePumpAndDrawingStaysHarmless) {
+  setenv("KORVANE_QUIT_AFTER", "2", 1);
+  ASSERT_EQ(kit::KitInit(), 0);
+  EXPECT_EQ(kit::PumpMessages(), 0);
+  EXPECT_EQ(kit::PumpMessages(), -1);
+  EXPECT_EQ(kit::ClearTarget(), 0);
+  EXPECT_EQ(kit::PresentFrame(), 0);
+  EXPECT_EQ(kit::PumpMessages(), -1);
+  EXPECT_EQ(kit::KitShutdown(), 0);
+  EXPECT_EQ(kit::KitShutdown(), -1);
+}
+
+TEST_F(Lifecycle, BadSettingsStopTheStartNamingTheCause) {
+  struct Case {
+    const char* variable;
+    const char* value;
+    const char* message;
+  };
+  Write("bad.txt", "# walk\n0 Z\n3 SPACE\n");
+  const std::string script = Path("bad.txt");
+  const Case cases[] = {
+      {"KORVANE_INPUT", script.c_str(), "line 3: unknown token 'SPACE'"},
+      {"KORVANE_INPUT", "/nonexistent/script", "cannot read"},
+      {"KORVANE_QUIT_AFTER", "soon", "KORVANE_QUIT_AFTER"},
+      {"KORVANE_CAPTURE_FRAMES", "every:0", "KORVANE_CAPTURE_FRAMES"},
+      {"KORVANE_CLOCK", "fast", "KORVANE_CLOCK"},
+  };
+  for (const Case& c : cases) {
+    setenv(c.variable, c.value, 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(kit::KitInit(), -1) << c.variable;
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    unsetenv(c.variable);
+  }
+  EXPECT_EQ(kit::KitInit(), 0);
+}
+
+TEST_F(Lifecycle, SecondCopyIsRefusedWhileTheLockIsHeld) {
+  unsetenv("KORVANE_LOCK");
+  setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+  kit::SetWindowTitle("Lock Probe");
+  int other = open(Path("Lock Probe.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(kit::KitInit(), -1);
+  ::testing::internal::GetCapturedStderr();
+  close(other);
+  ASSERT_EQ(kit::KitInit(), 0);
+  other = open(Path("Lock Probe.lock").c_str(), O_RDWR);
+  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+  kit::KitShutdown();
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  close(other);
+}
+
+TEST_F(Lifecycle, ScreenQuestionIsAnsweredWithoutADialog) {
+  EXPECT_EQ(kit::AskYesNo("?", "?"), kit::kIdNo);  // headless defaults to windowed
+  setenv("KORVANE_SCREEN", "full", 1);
+  EXPECT_EQ(kit::AskYesNo("?", "?"), kit::kIdYes);
+  setenv("KORVANE_SCREEN", "window", 1);
+  EXPECT_EQ(kit::AskYesNo("?", "?"), kit::kIdNo);
+}
+
+TEST_F(Lifecycle, AudioDumpHoldsSevenHundredThirtyFiveFramesPerPresent) {
+  setenv("KORVANE_AUDIO_DUMP", Path("out.wav").c_str(), 1);
+  ASSERT_EQ(kit::KitInit(), 0);
+  for (int i = 0; i < 3; ++i) kit::PresentFrame();
+  kit::KitShutdown();
+  EXPECT_EQ(fs::file_size(Path("out.wav")), 44u + 3 * 735 * 4);
+}
+
+TEST_F(Lifecycle, SoundFilesLoadThroughTheFileLayerAndBadOnesGiveMinusOne) {
+  std::vector<uint8_t> tone = MakeOggTone(2, 44100, 2000, 0.5);
+  std::ofstream(Path("tone.ogg"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(tone.data()), std::streamsize(tone.size()));
+  Write("bad.ogg", std::string(3000, 'x'));
+  setenv("KORVANE_AUDIO_DUMP", Path("out.wav").c_str(), 1);
+  ASSERT_EQ(kit::KitInit(), 0);
+  fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  kit::SoundHandle sound = kit::LoadSoundFile("./tone.ogg", 3, -1);
+  EXPECT_EQ(kit::LoadSoundFile("./bad.ogg", 3, -1), -1);
+  EXPECT_EQ(kit::LoadSoundFile("./missing.ogg", 3, -1), -1);
+  EXPECT_EQ(kit::LoadSoundFile(nullptr, 3, -1), -1);
+  fs::current_path(before);
+  ASSERT_GE(sound, 1);
+  EXPECT_EQ(kit::StartSound(sound, kit::kPlayBack, 1), 0);
+  kit::PresentFrame();
+  kit::KitShutdown();
+  std::ifstream in(Path("out.wav"), std::ios::binary);
+  std::vector<char> wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(wav.size(), 44u + 735 * 4);
+  int loud = 0;
+  for (size_t i = 44; i + 1 < wav.size(); i += 2) {
+    loud = std::max(loud, std::abs(int(int16_t(uint8_t(wav[i]) | uint8_t(wav[i + 1]) << 8))));
+  }
+  EXPECT_GT(loud, 10000);
+}
+
+}  // namespace
