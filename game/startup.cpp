@@ -4,6 +4,7 @@
 
 #include "game/battle_state.h"
 #include "game/frame.h"
+#include "game/hit.h"
 #include "game/list_menu.h"
 #include "game/option_screen.h"
 #include "game/resources.h"
@@ -44,7 +45,7 @@ int WinMain() {
   ReadPadConfig();
   kit::SetDepthTest(1);
   kit::SetDepthWrite(1);
-  FillBattleTables();
+  InitHitReactions();
   LoadResources();
   RunTitle();
   kit::KitShutdown();
@@ -119,7 +120,6 @@ void RunTitle() {
 
 // Until the battle side lands these behave as its screens would when left at once: the select
 // goes back to the title and no replay exists.
-void FillBattleTables() {}
 void ClearMatchWins() {}
 int SelectFighters(int) {
   GameMode = ModeTitle;
