@@ -17,7 +17,14 @@
 
 int32_t GameMode;
 
-enum TitleChoice { ChoiceVersusCpu, ChoiceVersusHuman, ChoiceTraining, ChoiceReplay, ChoiceOption, ChoiceExit };
+enum TitleChoice {
+  ChoiceVersusCpu,
+  ChoiceVersusHuman,
+  ChoiceTraining,
+  ChoiceReplay,
+  ChoiceOption,
+  ChoiceExit
+};
 
 static bool StartPlatform() {
   kit::SetWindowTitle("Korvane Ver.1.01");
@@ -55,7 +62,8 @@ int WinMain() {
 static ListMenu TitleMenu;
 
 static void BuildTitleMenu() {
-  static const char* const kItems[] = {"VERSUS CPU", "VERSUS HUMAN", "TRAINING", "REPLAY", "OPTION", "EXIT"};
+  static const char* const kItems[] = {"VERSUS CPU", "VERSUS HUMAN", "TRAINING",
+                                       "REPLAY",     "OPTION",       "EXIT"};
   TitleMenu = {};
   std::snprintf(TitleMenu.title, sizeof TitleMenu.title, "%s", " - Korvane - ");
   for (const char* item : kItems) {
@@ -88,15 +96,20 @@ static bool PlayReplay() {
 
 static bool RunTitleChoice(int choice) {
   switch (choice) {
-    case ChoiceVersusCpu: return PlayFromSelect(ModeVersusCpuSelect, 1);
-    case ChoiceVersusHuman: return PlayFromSelect(ModeVersusHumanSelect, 0);
-    case ChoiceTraining: return PlayFromSelect(ModeTrainingSelect, 1);
-    case ChoiceReplay: return PlayReplay();
+    case ChoiceVersusCpu:
+      return PlayFromSelect(ModeVersusCpuSelect, 1);
+    case ChoiceVersusHuman:
+      return PlayFromSelect(ModeVersusHumanSelect, 0);
+    case ChoiceTraining:
+      return PlayFromSelect(ModeTrainingSelect, 1);
+    case ChoiceReplay:
+      return PlayReplay();
     case ChoiceOption:
       GameMode = ModeOption;
       RunOptionScreen();
       return false;
-    default: return false;
+    default:
+      return false;
   }
 }
 

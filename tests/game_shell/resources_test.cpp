@@ -1,8 +1,9 @@
+#include "game/resources.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "game/resources.h"
 #include "game/settings.h"
 
 namespace {
@@ -17,7 +18,8 @@ TEST(Resources, SampleDataHoldsEverySharedFile) {
   fs::current_path(data);
   LoadResources();
   fs::current_path(home);
-  for (int slot = 0; slot <= SoundHit02; ++slot) EXPECT_GT(SoundEffects[slot], 0) << "sound " << slot;
+  for (int slot = 0; slot <= SoundHit02; ++slot)
+    EXPECT_GT(SoundEffects[slot], 0) << "sound " << slot;
   EXPECT_GT(BackgroundImage, 0);
   EXPECT_GT(HitmarkImage, 0);
   for (int i = 0; i < HudImageCount; ++i) EXPECT_GT(HudImages[i], 0) << "HUD picture " << i;
