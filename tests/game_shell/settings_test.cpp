@@ -1,50 +1,19 @@
 #include "game/settings.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "game/option_screen.h"
 #include "game/resources.h"
-#include "scripted_platform.h"
+#include "scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Runs each test in a fresh empty folder, where "./option.ini" is the test's own.
-class SettingsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    InstallScriptedPlatform();
-    home_ = fs::current_path();
-    dir_ =
-        fs::temp_directory_path() / ("korvane-settings-" + std::to_string(::getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::remove_all(dir_);
-  }
-  static void WriteIni(const std::string& text) {
-    std::ofstream("option.ini", std::ios::binary) << text;
-  }
-  static std::string ReadIni() {
-    std::ifstream in("option.ini", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  fs::path home_, dir_;
-};
+using SettingsTest = ScratchFolderTest;
 
 TEST_F(SettingsTest, MissingFileGivesTheDefaults) {
   BgmVolume = RoundsToWin = 99;
