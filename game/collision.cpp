@@ -18,11 +18,12 @@ constexpr int kLeftLimitBeside = 46;
 constexpr int kRightLimitBeside = 594;
 constexpr int kScreenCentre = 320;
 constexpr int kBoxesPerKind = 6;
+constexpr int kClashBoxes = 3;
 
 // Every box of an object's current frame in the world.
 struct WorldBoxes {
   WorldRect hurt[kBoxesPerKind];
-  WorldRect clash[3];
+  WorldRect clash[kClashBoxes];
   WorldRect attack[kBoxesPerKind];
   int attackCount;
 };
@@ -40,7 +41,7 @@ WorldBoxes PlaceBoxes(const GameObject& object, const MotionFrame& frame) {
     boxes.attack[i] = ToWorldRect(frame.attackBoxes[i], object);
     boxes.attackCount += !IsEmptyRect(boxes.attack[i]);
   }
-  for (int i = 0; i < 3; ++i) boxes.clash[i] = ToWorldRect(frame.clashBoxes[i], object);
+  for (int i = 0; i < kClashBoxes; ++i) boxes.clash[i] = ToWorldRect(frame.clashBoxes[i], object);
   return boxes;
 }
 
@@ -242,4 +243,14 @@ void DetectHits(GameObject& a, GameObject& b) {
     if (TestSide(a, b, side, boxes) == SideResult::EndPair) return;
   AlignShake(a);
   AlignShake(b);
+}
+
+void DetectAllHits() {
+  GameObject* p1 = PlayerObjects[kOwnerP1];
+  GameObject* p2 = PlayerObjects[kOwnerP2];
+  DetectHits(p1[0], p2[0]);
+  for (int slot = 1; slot < kSlotsPerSide; ++slot) {
+    DetectHits(p1[slot], p2[0]);
+    DetectHits(p1[0], p2[slot]);
+  }
 }

@@ -29,3 +29,7 @@ int BoxOverlapDepth(const WorldRect& a, const WorldRect& b, int sideFlag);
 void ClampToScreen(GameObject& first, GameObject& second);
 // Runs the hit tests of one pair: a from player 1's side, b from player 2's side.
 void DetectHits(GameObject& a, GameObject& b);
+// The frame's pairs in their order: the two fighters, then for each slot 1..63 player 1's object
+// against player 2's fighter and player 1's fighter against player 2's object. Spawned objects
+// never meet each other.
+void DetectAllHits();

@@ -269,4 +269,21 @@ TEST_F(HitDetection, ShakeFollowsTheStopUnlessThePairEndedEarly) {
   EXPECT_EQ(p1.shake.frames, 3);
 }
 
+TEST_F(HitDetection, SpawnedObjectsMeetOnlyTheOtherFighter) {
+  Arm(p1, set1, 50, 0);
+  GameObject& shot1 = Child(kOwnerP1, 50);
+  Place(shot1, 220000.0f);
+  shot1.hitsLeft = 1;
+  GameObject& shot2 = Child(kOwnerP2, 51);
+  Arm(shot2, set2, 51);
+  Place(shot2, 230000.0f);  // its box reaches player 1's fighter and overlaps player 1's shot
+  shot2.facing = 1;
+  DetectAllHits();
+  EXPECT_TRUE(p2.beingHit);
+  EXPECT_TRUE(p1.beingHit);
+  EXPECT_EQ(shot1.hitsLeft, 0);
+  EXPECT_EQ(shot2.hitsLeft, 0);
+  EXPECT_FALSE(shot1.beingHit || shot2.beingHit);
+}
+
 }  // namespace

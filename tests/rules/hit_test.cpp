@@ -340,10 +340,8 @@ TEST_F(Strikes, BlockingStopsLetTheDefenderMoveFirst) {
 }
 
 TEST_F(Strikes, GuardWithoutAMatchingFlagFlashesRedAndStops) {
-  p2.guarding = 1;
+  p2.guarding = 1;  // still in a guard reaction, no direction held
   p2.gauge = 9900;
-  Enter(p2, 1);  // airborne: the guard reaction alone guards nothing there
-  Enter(p2, 0);
   Strike();
   EXPECT_EQ(p2.flashColour, 1);
   EXPECT_EQ(p2.flashTimer, 5);
