@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "game/input_history.h"
 #include "game/motion.h"
 #include "game/objects.h"
 #include "game/settings.h"
@@ -93,6 +94,8 @@ void ClearBattleRecords() {
     for (GameObject& object : side) object = GameObject{};
   }
   static_assert(std::is_trivially_copyable_v<MotionSet>);
+  static_assert(std::is_trivially_copyable_v<ReplayImage>);
+  std::memset(&Replay, 0, sizeof Replay);
   for (MotionSet* set : {&P1MotionSet, &P2MotionSet, &SystemMotionSet})
     std::memset(set, 0, sizeof *set);
 }

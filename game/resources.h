@@ -56,6 +56,5 @@ void LoadResources();
 // Plays an effect once, in the background, from its start.
 void PlaySoundEffect(SoundEffectSlot slot);
 
-// Sets both players' object arrays and the three motion sets to zero. Still to join them: the
-// replay record, once replays exist.
+// Sets the replay record, both players' object arrays and the three motion sets to zero.
 void ClearBattleRecords();

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include "game/input_history.h"
+#include "game/motion.h"
+#include "game/objects.h"
 #include "game/settings.h"
 
 namespace {
@@ -29,6 +32,32 @@ TEST(Resources, SampleDataHoldsEverySharedFile) {
   }
   for (kit::ImageHandle glyph : FontGlyphs) EXPECT_GT(glyph, 0);
   EXPECT_EQ(BgmHandle, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving a battle wipes the last match's records, all but the system objects, which the round
+// reset that follows every load takes care of.
+TEST(Resources, LoadingWipesTheLastMatchButNotTheSystemObjects) {
+  Replay.p1Pos = 77;
+  Replay.p2History[5] = 'A';
+  PlayerObjects[0][0].active = 1;
+  PlayerObjects[1][63].active = 1;
+  P1MotionSet.name[0] = 'x';
+  P2MotionSet.motions[99].frames[19].duration = 3;
+  SystemMotionSet.name[31] = 'y';
+  SystemObjects[5].active = 1;
+  LoadResources();
+  EXPECT_EQ(Replay.p1Pos, 0);
+  EXPECT_EQ(Replay.p2History[5], 0);
+  EXPECT_EQ(PlayerObjects[0][0].active, 0);
+  EXPECT_EQ(PlayerObjects[1][63].active, 0);
+  EXPECT_EQ(P1MotionSet.name[0], 0);
+  EXPECT_EQ(P2MotionSet.motions[99].frames[19].duration, 0);
+  EXPECT_EQ(SystemMotionSet.name[31], 0);
+  EXPECT_EQ(SystemObjects[5].active, 1);
 }
 
 }  // namespace
