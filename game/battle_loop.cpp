@@ -206,5 +206,3 @@ int RunBattle() {
 }
 
 int RunBattleScreen() { return RunBattle(); }
-void FillBattleTables() { InitHitReactions(); }
-void ClearBattleState() { Battle = BattleState{}; }
