@@ -103,11 +103,15 @@ void SetUpScene() {
   Battle.round = 1;
 }
 
+enum Trail { NoTrail, PlainTrail, FlashingTrail };
+
 // Keeps the busy parts of the screen busy: two sparks, three effects, a combo and, when asked,
-// a trail (every second frame: 13 fading copies of a 200 x 250 fighter).
-void KeepEffectsGoing(bool trail) {
+// a trail (every second frame: 13 fading copies of a 200 x 250 fighter), plain or flashing
+// green as a rushing super move leaves it.
+void KeepEffectsGoing(Trail trail) {
   GameObject& p1 = PlayerObjects[0][0];
-  p1.afterimageOn = trail ? 1 : 0;
+  p1.afterimageOn = trail != NoTrail ? 1 : 0;
+  p1.afterimageFlash = trail == FlashingTrail ? 2 : 0;
   p1.afterimageInterval = 2;
   for (int side = 0; side < 2; ++side) {
     HitSpark& spark = HitSparks[side];
@@ -126,7 +130,7 @@ void KeepEffectsGoing(bool trail) {
 void BM_BattleFrame(benchmark::State& state) {
   SetUpScene();
   for (auto _ : state) {
-    KeepEffectsGoing(state.range(0) != 0);
+    KeepEffectsGoing(static_cast<Trail>(state.range(0)));
     kit::ClearTarget();
     SimulateBattleFrame();
     DrawBattleFrame();
@@ -135,8 +139,9 @@ void BM_BattleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleFrame)
     ->ArgName("trail")
-    ->Arg(0)
-    ->Arg(1)
+    ->Arg(NoTrail)
+    ->Arg(PlainTrail)
+    ->Arg(FlashingTrail)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
@@ -169,7 +174,7 @@ void BM_ReplayFastForward(benchmark::State& state) {
   std::memcpy(PadConfig, bits, sizeof bits);
   for (auto _ : state) {
     SetUpScene();
-    KeepEffectsGoing(false);
+    KeepEffectsGoing(NoTrail);
     GameMode = ModeReplayBattle;
     Battle = BattleState{};
     std::snprintf(ReplayBaseName, sizeof ReplayBaseName, "%s", "bench");
