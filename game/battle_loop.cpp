@@ -144,16 +144,6 @@ void MoveCamera(CameraState& camera, int fighter1X, int fighter2X) {
   if (drift < -kCameraTrail) camera.x = target + kCameraTrail;
 }
 
-void SetInputSides(GameObject& fighter1, GameObject& fighter2) {
-  if (fighter2.posX < fighter1.posX) {
-    fighter1.inputSide = 1;
-    fighter2.inputSide = 0;
-  } else if (fighter2.posX > fighter1.posX) {
-    fighter1.inputSide = 0;
-    fighter2.inputSide = 1;
-  }
-}
-
 void SimulateBattleFrame() {
   ProcessPlayerInput(0, P1[0], P1MotionSet, P2[0], P2MotionSet, CpuControls[0], CpuAiData[0]);
   ProcessPlayerInput(1, P2[0], P2MotionSet, P1[0], P1MotionSet, CpuControls[1], CpuAiData[1]);

@@ -26,6 +26,8 @@ void RunConditionEvents(GameObject& object, const MotionSet& set, GameObject& op
 // Turns the given player's fighter towards the other (at once when immediate is 1) and sets both
 // fighters' input sides from their positions.
 void UpdateFacing(int immediate, int player);
+// The fighter further left reads its directions as facing right; equal positions change nothing.
+void SetInputSides(GameObject& fighter1, GameObject& fighter2);
 // mode 1 takes the life baselines; mode 0 judges a trade and spawns the trade mark.
 void CheckTrade(GameObject& fighter1, GameObject& fighter2, int mode);
 
