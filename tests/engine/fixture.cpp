@@ -133,31 +133,6 @@ void EngineTest::SetUp() {
   Build(set2, kMotionStand).Frame(10, 2, 0).Free().Body(-20, -80, 20, 0);
 }
 
-void EngineTest::RunFrame() {
-  GameObject* a = PlayerObjects[kOwnerP1];
-  GameObject* b = PlayerObjects[kOwnerP2];
-  for (int i = 0; i < kSlotsPerSide; ++i) {
-    TickObject(a[i], P1MotionSet);
-    TickObject(b[i], P2MotionSet);
-    ApplyPhysics(a[i]);
-    ApplyPhysics(b[i]);
-  }
-  for (int i = 0; i < kSlotsPerSide; ++i) {
-    RunActionEvents(a[i], P1MotionSet, b[i], P2MotionSet);
-    RunActionEvents(b[i], P2MotionSet, a[i], P1MotionSet);
-  }
-  for (int i = 0; i < kSlotsPerSide; ++i) {
-    RunConditionEvents(a[i], P1MotionSet, b[i]);
-    RunConditionEvents(b[i], P2MotionSet, a[i]);
-  }
-  for (int i = 1; i < kSlotsPerSide; ++i) {
-    TickObject(SystemObjects[i], SystemMotionSet);
-    ApplyPhysics(SystemObjects[i]);
-    RunActionEvents(SystemObjects[i], SystemMotionSet, a[i], P1MotionSet);
-  }
-  TickObject(SystemObjects[0], SystemMotionSet);
-}
-
 void EngineTest::Enter(GameObject& object, int motion, int frame) {
   object.motion = static_cast<uint8_t>(motion);
   object.frame = static_cast<uint8_t>(frame);

@@ -7,6 +7,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "engine_frame.h"
 #include "fakes.h"
 #include "game/battle_state.h"
 #include "game/engine.h"
@@ -56,8 +57,8 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override;
 
-  // The battle loop's object order for one frame, without input, hits and drawing.
-  void RunFrame();
+  // The battle loop's object work for one frame, without input, hits and drawing.
+  static void RunFrame() { RunEngineFrame(); }
   void RunFrames(int count) {
     for (int i = 0; i < count; ++i) RunFrame();
   }
