@@ -37,9 +37,7 @@ void FollowHolder(GameObject& object, const GameObject& holder) {
 }
 
 void TechReset(GameObject& object) {
-  object.pending = 0;
-  object.motion = kMotionHitBody;
-  object.frame = object.frameTime = object.frameTick = 0;
+  StartMotion(object, kMotionHitBody);
   UpdateFacing(1, object.owner);
   object.frame = 0;
 }

@@ -183,6 +183,9 @@ void SpawnObject(GameObject& object, int mode);
 // The per-round reset of one record: keeps the persistent part, clears the rest and places it.
 void ResetFighter(GameObject& object, int owner);
 
+// Puts the object at the start of a motion, dropping any switch that was pending.
+void StartMotion(GameObject& object, int motion);
+
 // The spawn template of an effect: a zero record with just these values set.
 void MakeEffectObject(GameObject& out, int owner, int motion, int facing, int x, int y,
                       int drawLayer, int screenFixed);

@@ -114,14 +114,7 @@ void DrawWait(BattleState& state) {
   kit::SetBrightness(255, 255, 255);
 }
 
-void StartAnnouncement(int motion) {
-  GameObject& announcer = SystemObjects[0];
-  announcer.pending = 0;
-  announcer.motion = static_cast<uint8_t>(motion);
-  announcer.frame = 0;
-  announcer.frameTime = 0;
-  announcer.frameTick = 0;
-}
+void StartAnnouncement(int motion) { StartMotion(SystemObjects[0], motion); }
 
 void StartRound(BattleState& state) {
   StartAnnouncement(kSystemRoundStart);
