@@ -15,11 +15,6 @@ namespace {
 constexpr int kWalk = 7;
 constexpr int kPoke = 60;
 
-void SetBox(Box& box, int x1, int y1, int x2, int y2) {
-  box = {static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-         static_cast<int16_t>(y2)};
-}
-
 void AddCommand(GameObject& fighter, const char* input, int motion) {
   CommandEntry& command = fighter.commands[fighter.commandCount++];
   command = CommandEntry{};

@@ -3,6 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+void SetBox(Box& box, int x1, int y1, int x2, int y2) {
+  box = {static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
+         static_cast<int16_t>(y2)};
+}
+
 MotionBuilder& MotionBuilder::Frame(int duration, int nextRule, int nextTarget) {
   if (++frame_ >= kFramesPerMotion) std::abort();
   actions_ = conditions_ = 0;
@@ -82,16 +87,14 @@ MotionBuilder& MotionBuilder::Counter(int state) {
 }
 
 MotionBuilder& MotionBuilder::Body(int x1, int y1, int x2, int y2) {
-  frame().bodyBox = {static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-                     static_cast<int16_t>(y2)};
+  SetBox(frame().bodyBox, x1, y1, x2, y2);
   return *this;
 }
 
 MotionBuilder& MotionBuilder::Clash(int x1, int y1, int x2, int y2) {
   for (Box& box : frame().clashBoxes) {
     if (box.x1 != box.x2 || box.y1 != box.y2) continue;
-    box = {static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-           static_cast<int16_t>(y2)};
+    SetBox(box, x1, y1, x2, y2);
     break;
   }
   return *this;

@@ -12,6 +12,9 @@
 #include "game/battle_state.h"
 #include "game/engine.h"
 
+// A frame box from whole numbers, as the cases write them.
+void SetBox(Box& box, int x1, int y1, int x2, int y2);
+
 class MotionBuilder {
  public:
   MotionBuilder(MotionSet& set, int motion) : set_(set), motion_(motion) {}

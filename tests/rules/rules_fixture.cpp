@@ -25,11 +25,6 @@ void ResetFakes() {
   InitHitReactions();
 }
 
-void SetBox(Box& box, int x1, int y1, int x2, int y2) {
-  box = {static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-         static_cast<int16_t>(y2)};
-}
-
 void RulesTest::SetUp() {
   EngineTest::SetUp();
   Cpu = CpuScript{};
