@@ -4,25 +4,12 @@
 
 #include "game/settings.h"
 
-FakeNeighbours Fakes;
 CpuScript Cpu;
-
-int32_t GameMode;
-int32_t PadConfig[PadFunctionCount];
-
-void LoadResources() { ++Fakes.loadResourcesCalls; }
-void PlaySoundEffect(SoundEffectSlot slot) { Fakes.soundSlots.push_back(slot); }
 
 void RunCpuPlayer(int player, GameObject&, GameObject&, const MotionFrame&, const MotionFrame&,
                   CpuControl&, const AiData&) {
   ++Cpu.calls;
   if (Cpu.writes) WriteCpuToken(player, Cpu.digit, Cpu.button);
-}
-
-void ResetFakes() {
-  Fakes = FakeNeighbours{};
-  GameMode = 0;
-  InitHitReactions();
 }
 
 void RulesTest::SetUp() {
