@@ -227,11 +227,9 @@ void StepShake(BattleState& state) {
     state.shakeVelX = state.shakeVelY = state.shakeLimitX = state.shakeLimitY = 0;
     return;
   }
-  state.shakeY += state.shakeVelY;
   --state.shakeFrames;
-  state.shakeX += state.shakeVelX;
-  if (state.shakeX >= state.shakeLimitX || state.shakeX <= 0) state.shakeVelX = -state.shakeVelX;
-  if (state.shakeY >= state.shakeLimitY || state.shakeY <= 0) state.shakeVelY = -state.shakeVelY;
+  StepShakeAxis(state.shakeX, state.shakeVelX, state.shakeLimitX);
+  StepShakeAxis(state.shakeY, state.shakeVelY, state.shakeLimitY);
 }
 
 }  // namespace
