@@ -1,0 +1,157 @@
+#include "generate.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+#include "effects.h"
+#include "font.h"
+#include "output.h"
+#include "render.h"
+
+namespace art {
+namespace fs = std::filesystem;
+
+const char* const kFighters[3] = {"Nerevi", "Velka", "Qoru"};
+
+namespace {
+
+datagen::Content Shared(const std::string& contentDir) { return datagen::LoadContent(contentDir + "/shared"); }
+
+struct Job {
+  std::string rel;  // path under the output root
+  std::function<Image()> draw;
+};
+
+// Runs the jobs on a few threads; the first failure is rethrown once all threads stopped.
+void RunJobs(const std::vector<Job>& jobs, int threads, const std::function<void(const Job&, const Image&)>& done) {
+  std::atomic<size_t> next{0};
+  std::mutex lock;
+  std::exception_ptr failure;
+  auto worker = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++) {
+      try {
+        Image img = jobs[i].draw();
+        std::lock_guard<std::mutex> g(lock);
+        done(jobs[i], img);
+      } catch (...) {
+        std::lock_guard<std::mutex> g(lock);
+        if (!failure) failure = std::current_exception();
+        next = jobs.size();
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < std::max(1, threads); ++t) pool.emplace_back(worker);
+  for (auto& t : pool) t.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+// Pictures a source no longer names would otherwise linger in the palette folders.
+void RemoveStale(const fs::path& dir, const std::set<std::string>& keep) {
+  if (!fs::is_directory(dir)) return;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".png" && !keep.count(e.path().stem().string())) fs::remove(e.path());
+}
+
+void CheckUnique(const std::vector<Picture>& pics, const std::string& where) {
+  std::set<std::string> seen;
+  for (const Picture& p : pics)
+    if (!seen.insert(p.stem).second) throw std::runtime_error(where + ": picture \"" + p.stem + "\" is drawn twice");
+}
+
+}  // namespace
+
+std::vector<Picture> FighterPictures(const std::string& contentDir, const std::string& name, int palette) {
+  std::string dir = contentDir + "/" + name;
+  Figure fig = LoadFigure(dir + "/figure.toml");
+  std::vector<Picture> out;
+  for (const Pose& pose : LoadPoses(dir + "/poses.toml")) out.push_back({pose.stem, pose.desc, DrawPose(fig, pose, palette)});
+  for (Picture& p : FighterEffects(Shared(contentDir), fig, palette)) out.push_back(std::move(p));
+  CheckUnique(out, dir);
+  return out;
+}
+
+std::vector<Picture> SystemPictures(const std::string& contentDir) {
+  auto out = SystemEffects(Shared(contentDir), contentDir + "/System/effects.toml");
+  CheckUnique(out, contentDir + "/System");
+  return out;
+}
+
+int WriteAll(const std::string& contentDir, const std::string& outDir, int threads) {
+  datagen::Content shared = Shared(contentDir);
+  std::vector<Job> jobs;
+  std::map<std::string, std::set<std::string>> keep;
+  std::vector<Figure> figures;
+  std::vector<std::vector<Pose>> poses;
+  for (const char* name : kFighters) {
+    std::string dir = contentDir + "/" + name;
+    figures.push_back(LoadFigure(dir + "/figure.toml"));
+    poses.push_back(LoadPoses(dir + "/poses.toml"));
+  }
+  for (size_t f = 0; f < figures.size(); ++f) {
+    for (int pal = 0; pal < 2; ++pal) {
+      std::string folder = std::string(kFighters[f]) + "/" + std::to_string(pal);
+      for (const Pose& pose : poses[f]) {
+        jobs.push_back({folder + "/" + pose.stem + ".png", [&, f, pal, pose] { return DrawPose(figures[f], pose, pal); }});
+        keep[folder].insert(pose.stem);
+      }
+      std::vector<Picture> fx = FighterEffects(shared, figures[f], pal);
+      for (Picture& p : fx) {
+        if (keep[folder].count(p.stem)) throw std::runtime_error(std::string(kFighters[f]) + ": pose \"" + p.stem + "\" has the name of an effect");
+        keep[folder].insert(p.stem);
+        auto img = std::make_shared<Image>(std::move(p.image));
+        jobs.push_back({folder + "/" + p.stem + ".png", [img] { return *img; }});
+      }
+    }
+  }
+  std::vector<Picture> sys = SystemPictures(contentDir);
+  for (Picture& p : sys) {
+    keep["System/0"].insert(p.stem);
+    auto img = std::make_shared<Image>(std::move(p.image));
+    jobs.push_back({"System/0/" + p.stem + ".png", [img] { return *img; }});
+  }
+  datagen::Output out(outDir);
+  RunJobs(jobs, threads, [&](const Job& job, const Image& img) { out.Png(job.rel, img); });
+  for (const auto& [folder, stems] : keep) RemoveStale(fs::path(outDir) / folder, stems);
+  return out.FilesWritten();
+}
+
+Image ContactSheet(const std::string& contentDir, const std::vector<Picture>& pictures, int columns, float scale) {
+  datagen::Content shared = Shared(contentDir);
+  int cellW = 0, cellH = 0;
+  for (const Picture& p : pictures) {
+    cellW = std::max(cellW, int(p.image.w * scale));
+    cellH = std::max(cellH, int(p.image.h * scale));
+  }
+  cellW += 8;
+  cellH += 22;
+  columns = std::max(1, std::min(columns, int(pictures.size())));
+  int rows = int((pictures.size() + size_t(columns) - 1) / size_t(columns));
+  Image sheet(columns * cellW, std::max(1, rows) * cellH);
+  sheet.Fill(datagen::Hex(0x3a3f55));
+  datagen::TextStyle st;
+  st.unit = 0.9f;
+  st.halfWidth = 0.8f;
+  st.rimWidth = 0;
+  st.fill = datagen::Solid(datagen::Hex(0xfffaf0));
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const Image& img = pictures[i].image;
+    int cx = int(i % size_t(columns)) * cellW, cy = int(i / size_t(columns)) * cellH;
+    int w = std::max(1, int(img.w * scale)), h = std::max(1, int(img.h * scale));
+    datagen::Fill(sheet, datagen::Rect(float(cx + 2), float(cy + 2), float(cx + cellW - 2), float(cy + cellH - 2)),
+                  datagen::Solid(datagen::Hex(0x6a7088)));
+    int px = cx + (cellW - w) / 2, py = cy + 4 + (cellH - 22 - h);
+    datagen::Fill(sheet, datagen::Rect(float(px), float(py), float(px + w), float(py + h)), datagen::Solid(datagen::Hex(0x7c829a)));
+    sheet.Paste(img.Resized(w, h), px, py);
+    datagen::DrawTextCentred(sheet, shared.glyphs, pictures[i].stem, float(cx + cellW / 2), float(cy + cellH - 16), st);
+  }
+  return sheet;
+}
+
+}  // namespace art
