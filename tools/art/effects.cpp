@@ -243,6 +243,14 @@ std::vector<Picture> FighterEffects(const datagen::Content& shared, const Figure
   return out;
 }
 
+std::vector<std::string> FighterEffectStems(const std::string& fighter) {
+  std::vector<std::string> out;
+  for (const FxEntry& e : FighterFxTable())
+    if (fighter == e.fighter) out.push_back(e.stem);
+  out.push_back("cutin");
+  return out;
+}
+
 std::vector<Picture> SystemEffects(const datagen::Content& shared, const std::string& effectsToml) {
   std::vector<Picture> out;
   out.push_back({"blank", "nothing: the announcer between rounds", Image(2, 2)});

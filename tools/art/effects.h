@@ -9,6 +9,8 @@
 namespace art {
 
 std::vector<Picture> FighterEffects(const datagen::Content& shared, const Figure& fig, int palette);
+// The stems FighterEffects draws for a fighter, without drawing them.
+std::vector<std::string> FighterEffectStems(const std::string& fighter);
 std::vector<Picture> SystemEffects(const datagen::Content& shared, const std::string& effectsToml);
 
 }  // namespace art

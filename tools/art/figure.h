@@ -79,6 +79,7 @@ struct Pose {
 
 // Throws std::runtime_error naming file, line and field.
 Figure LoadFigure(const std::string& path);
+Figure ParseFigure(const std::string& text, const std::string& path);
 std::vector<Pose> LoadPoses(const std::string& path);
 std::vector<Pose> ParsePoses(const std::string& text, const std::string& path);
 

@@ -43,8 +43,8 @@ struct Reader {
   bool Bool(const char* key, bool fallback) const {
     const toml::node* n = Get(key);
     if (!n) return fallback;
-    if (auto v = n->value<bool>()) return *v;
-    Fail(path, n, Field(key), "expected true or false");
+    if (!n->is_boolean()) Fail(path, n, Field(key), "expected true or false");
+    return *n->value<bool>();
   }
   std::vector<float> Numbers(const char* key, size_t count) const {
     const toml::node* n = Get(key);
@@ -163,8 +163,10 @@ Piece ReadPiece(const Reader& r, const Figure& fig) {
 
 }  // namespace
 
-Figure LoadFigure(const std::string& path) {
-  toml::table root = ParseText(ReadFile(path), path);
+Figure LoadFigure(const std::string& path) { return ParseFigure(ReadFile(path), path); }
+
+Figure ParseFigure(const std::string& text, const std::string& path) {
+  toml::table root = ParseText(text, path);
   Figure fig;
   Reader top{path, root, ""};
   fig.name = top.Str("name", "");
@@ -221,13 +223,13 @@ std::vector<Pose> ParsePoses(const std::string& text, const std::string& path) {
     const toml::table* t = node.as_table();
     if (!t) Fail(path, &node, "pose", "expected a table");
     Reader r{path, *t, "pose."};
-    r.OnlyKeys({"stem", "desc", "base", "root", "air", "torso", "head", "near_arm", "far_arm", "near_leg", "far_leg",
-                "show", "hide"});
     std::string stem = r.Str("stem", "");
     if (stem.empty() || stem.size() > 15 || stem.find_first_of("/\\. ") != std::string::npos)
       Fail(path, r.Get("stem") ? r.Get("stem") : t, "pose.stem", "\"" + stem + "\" must be 1 to 15 characters without / \\ . or spaces");
     if (index.count(stem)) Fail(path, r.Get("stem"), "pose.stem", "\"" + stem + "\" is defined twice");
     r.prefix = "pose " + stem + ".";
+    r.OnlyKeys({"stem", "desc", "base", "root", "air", "torso", "head", "near_arm", "far_arm", "near_leg", "far_leg",
+                "show", "hide"});
     Pose p;
     std::string base = r.Str("base", "");
     if (!base.empty()) {

@@ -124,13 +124,15 @@ int WriteAll(const std::string& contentDir, const std::string& outDir, int threa
 
 Image ContactSheet(const std::string& contentDir, const std::vector<Picture>& pictures, int columns, float scale) {
   datagen::Content shared = Shared(contentDir);
+  // Cells fit the usual picture (a fighter's canvas); wider banners are shrunk into them.
   int cellW = 0, cellH = 0;
   for (const Picture& p : pictures) {
+    if (p.image.w > 400) continue;
     cellW = std::max(cellW, int(p.image.w * scale));
     cellH = std::max(cellH, int(p.image.h * scale));
   }
-  cellW += 8;
-  cellH += 22;
+  cellW = std::max(cellW, 40) + 8;
+  cellH = std::max(cellH, 40) + 22;
   columns = std::max(1, std::min(columns, int(pictures.size())));
   int rows = int((pictures.size() + size_t(columns) - 1) / size_t(columns));
   Image sheet(columns * cellW, std::max(1, rows) * cellH);
@@ -143,7 +145,8 @@ Image ContactSheet(const std::string& contentDir, const std::vector<Picture>& pi
   for (size_t i = 0; i < pictures.size(); ++i) {
     const Image& img = pictures[i].image;
     int cx = int(i % size_t(columns)) * cellW, cy = int(i / size_t(columns)) * cellH;
-    int w = std::max(1, int(img.w * scale)), h = std::max(1, int(img.h * scale));
+    float fit = std::min({scale, float(cellW - 8) / float(img.w), float(cellH - 22) / float(img.h)});
+    int w = std::max(1, int(img.w * fit)), h = std::max(1, int(img.h * fit));
     datagen::Fill(sheet, datagen::Rect(float(cx + 2), float(cy + 2), float(cx + cellW - 2), float(cy + cellH - 2)),
                   datagen::Solid(datagen::Hex(0x6a7088)));
     int px = cx + (cellW - w) / 2, py = cy + 4 + (cellH - 22 - h);

@@ -1,12 +1,14 @@
 // korvane-art CONTENT_DIR OUT_DIR
 //   draws every frame picture of the fighters (both palettes) and of the system set from the
 //   readable sources in CONTENT_DIR into OUT_DIR/<Name>/<palette>/<stem>.png.
-// korvane-art sheet CONTENT_DIR OUT.png [Name|System] [palette] [scale]
-//   a contact sheet of every picture of one set (all three fighters when no name is given).
+// korvane-art sheet CONTENT_DIR OUT.png [Name|System] [palette] [scale] [stem,stem...]
+//   a contact sheet of every picture of one set (all three fighters when no name is given), or
+//   of the listed stems only.
 // Deterministic: the same sources always give byte-identical pictures.
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -16,13 +18,13 @@
 namespace {
 
 int Sheet(int argc, char** argv) {
-  if (argc < 4 || argc > 7) {
-    std::fprintf(stderr, "usage: korvane-art sheet CONTENT_DIR OUT.png [Name|System] [palette] [scale]\n");
+  if (argc < 4 || argc > 8) {
+    std::fprintf(stderr, "usage: korvane-art sheet CONTENT_DIR OUT.png [Name|System] [palette] [scale] [stems]\n");
     return 2;
   }
   std::string content = argv[2];
   int palette = argc >= 6 ? std::stoi(argv[5]) : 0;
-  float scale = argc == 7 ? std::stof(argv[6]) : 0.5f;
+  float scale = argc >= 7 ? std::stof(argv[6]) : 0.5f;
   std::vector<art::Picture> pics;
   if (argc >= 5 && std::string(argv[4]) == "System") {
     pics = art::SystemPictures(content);
@@ -31,6 +33,10 @@ int Sheet(int argc, char** argv) {
       if (argc >= 5 && std::string(argv[4]) != name) continue;
       for (auto& p : art::FighterPictures(content, name, palette)) pics.push_back(std::move(p));
     }
+  }
+  if (argc == 8) {
+    std::string wanted = "," + std::string(argv[7]) + ",";
+    std::erase_if(pics, [&](const art::Picture& p) { return wanted.find("," + p.stem + ",") == std::string::npos; });
   }
   if (pics.empty()) throw std::runtime_error(std::string("no set named ") + argv[4]);
   datagen::Image sheet = art::ContactSheet(content, pics, scale >= 0.75f ? 6 : 10, scale);
