@@ -127,7 +127,7 @@ Image ContactSheet(const std::string& contentDir, const std::vector<Picture>& pi
   // Cells fit the usual picture (a fighter's canvas); wider banners are shrunk into them.
   int cellW = 0, cellH = 0;
   for (const Picture& p : pictures) {
-    if (p.image.w > 400) continue;
+    if (p.image.w > 600) continue;
     cellW = std::max(cellW, int(p.image.w * scale));
     cellH = std::max(cellH, int(p.image.h * scale));
   }
