@@ -1,19 +1,11 @@
-// What the object engine uses from the rest of the battle: the scene mode, the shared sounds and
-// the hit rules. Declared here with the records they share, defined by the modules that own them.
+// What the object engine uses from the hit rules: the reaction table and the collision
+// operations, declared here with the records they share and defined by the hit rules. The scene
+// mode and the shared sounds come from the start-up and resource headers.
 #pragma once
 #include <cstdint>
 
 #include "game/motion.h"
 #include "game/objects.h"
-
-// Scene mode number; 10 is the training battle. Defined with the title loop.
-extern int32_t GameMode;
-constexpr int32_t kModeTrainingBattle = 10;
-
-// Shared sound-effect handles by slot. Defined with the shared resources, as is LoadResources,
-// which reloads every shared picture and sound and clears both sides and the motion sets.
-extern int32_t SoundEffects[256];
-void LoadResources();
 
 // One row of the hit-reaction table. Defined with the hit rules, which fill it at start-up.
 struct HitReaction {

@@ -1,8 +1,8 @@
 // The battle record and the round and battle resets.
 #include "game/battle_state.h"
 
-#include "game/battle_links.h"
 #include "game/objects.h"
+#include "game/resources.h"
 
 BattleState Battle;
 CameraState Camera;

@@ -11,9 +11,6 @@ const MotionSet& MotionSetOf(int owner);
 // The object's current frame in the given set.
 const MotionFrame& CurrentFrame(const GameObject& object, const MotionSet& set);
 
-// Starts the shared sound effect of the slot once.
-void PlayEffectSound(int slot);
-
 // One tick of stop counters, frame stepping and state update.
 void TickObject(GameObject& object, const MotionSet& set);
 void StepMotionFrame(GameObject& object, const MotionSet& set);

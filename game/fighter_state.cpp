@@ -6,6 +6,7 @@
 #include "game/battle_links.h"
 #include "game/battle_state.h"
 #include "game/engine.h"
+#include "game/startup.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void ResetInFreeFrame(GameObject& object) {
   object.lying = 0;
   object.attackConnected = 0;
   object.attackHit = 0;
-  if (GameMode == kModeTrainingBattle) {
+  if (GameMode == ModeTrainingBattle) {
     object.life = 10000;
     object.gauge = 10000;
   }

@@ -1,27 +1,33 @@
 // The scripted steps of motion frames: action events after the objects moved, condition events
 // after hit detection.
 #include <cmath>
-#include <initializer_list>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "game/battle_links.h"
 #include "game/battle_state.h"
 #include "game/engine.h"
+#include "game/resources.h"
 
 namespace {
 
-constexpr int kSoundCatch = 4;
-constexpr int kSoundCutIn = 7;
 constexpr int kReactionRowTech = 3;
 
-const HitReaction kNoReaction{};
+// Life and gauge have no limits here, but runaway data must not overflow them.
+int32_t Add(int32_t value, int64_t change) {
+  const int64_t sum = value + change;
+  if (sum > INT32_MAX) return INT32_MAX;
+  if (sum < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(sum);
+}
 
 int Sign(const GameObject& object) { return object.facing == 0 ? 1 : -1; }
 uint8_t Opposite(uint8_t facing) { return facing == 0 ? 1 : 0; }
 
 int32_t ReactionStun(int row) {
-  if (row < 0 || row >= kHitReactionRows) return kNoReaction.stun;
+  if (row < 0 || row >= kHitReactionRows) return 0;
   return HitReactionTable[row].stun;
 }
 
@@ -99,7 +105,7 @@ void SpawnChild(const GameObject& object, const FrameEvent& event) {
 }
 
 void StartSuper(GameObject& object, GameObject& opponent, const FrameEvent& event) {
-  PlayEffectSound(kSoundCutIn);
+  PlaySoundEffect(SoundCutin);
   Battle.darkenActive = 1;
   Battle.darkenPhase = 0;
   Battle.darkenDivisor = 5;
@@ -109,7 +115,7 @@ void StartSuper(GameObject& object, GameObject& opponent, const FrameEvent& even
     Battle.darkenFreeze = 1;
   else
     opponent.freezeTimer = event.d;
-  object.gauge -= CommandAt(object, object.activeCommand).gaugeCost;
+  object.gauge = Add(object.gauge, -int64_t{CommandAt(object, object.activeCommand).gaugeCost});
   GameObject flash;
   MakeEffectObject(flash, kOwnerSystem, kSystemSuperFlash, object.facing,
                    object.x + event.a * Sign(object), object.y + event.b, 1, 0);
@@ -163,14 +169,14 @@ void Release(GameObject& object, GameObject& opponent, const FrameEvent& event) 
 void ChangeLifeAndGauge(GameObject& object, GameObject& opponent, const FrameEvent& event) {
   if (event.c == 0) {
     if (event.a == 0 && event.b == 0) {
-      object.gauge -= CommandAt(object, object.activeCommand).gaugeCost;
+      object.gauge = Add(object.gauge, -int64_t{CommandAt(object, object.activeCommand).gaugeCost});
     } else {
-      object.life += event.a;
-      object.gauge += event.b;
+      object.life = Add(object.life, event.a);
+      object.gauge = Add(object.gauge, event.b);
     }
   } else if (event.c == 1) {
-    opponent.life += event.a;
-    opponent.gauge += event.b;
+    opponent.life = Add(opponent.life, event.a);
+    opponent.gauge = Add(opponent.gauge, event.b);
     if (opponent.gauge < 0) opponent.gauge = 0;
   }
 }
@@ -343,7 +349,7 @@ void RunConditionEvent(GameObject& object, GameObject& opponent, const FrameEven
       object.throwSide = object.x > opponent.x ? 1 : 0;
       opponent.caughtTicks = 0;
       ArmJump(object, motion, target);
-      PlayEffectSound(kSoundCatch);
+      PlaySoundEffect(SoundCatch);
       return;
     default:
       return;

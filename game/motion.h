@@ -179,12 +179,15 @@ constexpr uint8_t kSystemBlockingMark = 73;
 constexpr uint8_t kSystemTradeMark = 74;
 
 // Targets outside the record. Data may name a motion of 100 or more or a frame of 20 or more,
-// directly or as a relative target whose sum runs past the end (a frame advance from frame 19, a
-// jump target, a landing or loop target, a pending switch, a caught or thrown motion). Every such
-// target is refused in the same way: the step that would have moved the object there does not move
-// it, and the object keeps its motion and frame. Sums are taken in full integers, so a relative
-// target never wraps round into the record. Everything else the step does (timers, counters,
-// flags) still happens. This is the only place where a motion or frame number is checked.
+// directly or as a relative target whose sum runs past the end: a frame advance from frame 19, a
+// next-frame, loop or landing target, a waiting switch, a caught motion, a condition event's jump,
+// a spawned child's motion. Every such target is refused in the same way: the step that would
+// have moved the object there leaves its motion and frame as they are, and the rest of the step
+// (timers, counters, the landing itself) still happens. So a refused next-frame target starts the
+// frame again without ending the motion, a refused waiting switch is dropped, a condition event
+// with a refused jump does nothing at all (no lock without its jump), and a child whose motion is
+// refused is not spawned. Sums are taken in full integers, so a relative target never wraps round
+// into the record. InRecord is the one test every such step uses.
 constexpr bool InRecord(int motion, int frame) {
   return motion >= 0 && motion < kMotionsPerSet && frame >= 0 && frame < kFramesPerMotion;
 }

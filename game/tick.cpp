@@ -1,14 +1,11 @@
 // One tick of an object: stop counters, frame stepping, landing and physics.
-#include "game/battle_links.h"
 #include "game/battle_state.h"
 #include "game/engine.h"
-#include "kit/sound.h"
+#include "game/resources.h"
 
 namespace {
 
 constexpr float kFloor = 420000.0f;
-constexpr int kSoundLand = 3;
-constexpr int kSoundDown = 5;
 
 bool IsPlayerSide(const GameObject& object) {
   return object.owner == kOwnerP1 || object.owner == kOwnerP2;
@@ -61,10 +58,10 @@ void Land(GameObject& object, const MotionFrame& frame) {
   object.inReaction = 0;
   object.stun = 0;
   if (object.beingHit || object.lying || object.noJuggle) {
-    PlayEffectSound(kSoundDown);
+    PlaySoundEffect(SoundDown);
     object.lying = 1;
   } else {
-    PlayEffectSound(kSoundLand);
+    PlaySoundEffect(SoundLand);
   }
   GameObject dust;
   MakeEffectObject(dust, kOwnerSystem, kSystemLandingDust, 0, object.x, object.y, 0, 0);
@@ -134,8 +131,6 @@ void BindToParent(GameObject& object) {
 }
 
 }  // namespace
-
-void PlayEffectSound(int slot) { kit::StartSound(SoundEffects[slot], kit::kPlayBack, 1); }
 
 const MotionSet& MotionSetOf(int owner) {
   if (owner == kOwnerP1) return P1MotionSet;

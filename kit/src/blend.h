@@ -9,32 +9,41 @@ namespace kit::blend {
 constexpr int kNone = 0, kAlpha = 1, kAdd = 2, kInvMul = 3, kComplement = 4, kMultiply = 5;
 constexpr int kSlotCount = 6;
 
-inline uint32_t Div255(uint32_t x) {  // round(x / 255) for x <= 65025
+[[gnu::always_inline]] inline uint32_t Div255(uint32_t x) {  // round(x / 255) for x <= 65025
   x += 128;
   return (x + (x >> 8)) >> 8;
 }
 
-// round((d * (255 - a) + s * a) / 255) per channel.
-inline uint32_t Lerp(uint32_t d, uint32_t s, uint32_t a) {
-  const uint32_t ia = 255 - a;
-  uint32_t rb = (d & 0xFF00FF) * ia + (s & 0xFF00FF) * a + 0x800080;
-  uint32_t g = (d & 0x00FF00) * ia + (s & 0x00FF00) * a + 0x008000;
-  rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-  g = ((g + ((g >> 8) & 0x00FF00)) >> 8) & 0x00FF00;
-  return rb | g;
+// round((d * (255 - a) + s * a) / 255) per channel, towards one colour s by one amount a: the
+// products of s are taken once for a whole run.
+struct LerpTowards {
+  uint32_t ia, rbPart, gPart;
+  LerpTowards(uint32_t s, uint32_t a)
+      : ia(255 - a), rbPart((s & 0xFF00FF) * a + 0x800080), gPart((s & 0x00FF00) * a + 0x008000) {}
+  [[gnu::always_inline]] uint32_t operator()(uint32_t d) const {
+    uint32_t rb = (d & 0xFF00FF) * ia + rbPart;
+    uint32_t g = (d & 0x00FF00) * ia + gPart;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    g = ((g + ((g >> 8) & 0x00FF00)) >> 8) & 0x00FF00;
+    return rb | g;
+  }
+};
+
+[[gnu::always_inline]] inline uint32_t Lerp(uint32_t d, uint32_t s, uint32_t a) {
+  return LerpTowards(s, a)(d);
 }
 
 // round(x * a / 255) per channel.
-inline uint32_t Scale(uint32_t x, uint32_t a) { return Lerp(0, x, a); }
+[[gnu::always_inline]] inline uint32_t Scale(uint32_t x, uint32_t a) { return Lerp(0, x, a); }
 
 // round(x * y / 255) per channel, each channel with its own factor.
-inline uint32_t Mul(uint32_t x, uint32_t y) {
+[[gnu::always_inline]] inline uint32_t Mul(uint32_t x, uint32_t y) {
   return Div255((x >> 16 & 0xFF) * (y >> 16 & 0xFF)) << 16 |
          Div255((x >> 8 & 0xFF) * (y >> 8 & 0xFF)) << 8 | Div255((x & 0xFF) * (y & 0xFF));
 }
 
 // min(255, x + y) per channel.
-inline uint32_t AddSaturated(uint32_t x, uint32_t y) {
+[[gnu::always_inline]] inline uint32_t AddSaturated(uint32_t x, uint32_t y) {
   uint32_t rb = (x & 0xFF00FF) + (y & 0xFF00FF);
   uint32_t g = (x & 0x00FF00) + (y & 0x00FF00);
   rb |= ((rb & 0x1000100) >> 8) * 0xFF;
@@ -44,7 +53,7 @@ inline uint32_t AddSaturated(uint32_t x, uint32_t y) {
 
 // d = screen, s = source colour (brightness applied), a = effective opacity 0..255.
 template <int Slot>
-inline uint32_t Apply(uint32_t d, uint32_t s, uint32_t a) {
+[[gnu::always_inline]] inline uint32_t Apply(uint32_t d, uint32_t s, uint32_t a) {
   if constexpr (Slot == kNone || Slot == kAlpha) return Lerp(d, s, a);
   if constexpr (Slot == kAdd) return AddSaturated(d, Scale(s, a));
   if constexpr (Slot == kInvMul) return Lerp(d, Mul(s, ~d & 0xFFFFFF), a);

@@ -1,14 +1,14 @@
 // The software compositor: every picture draw maps destination pixel centres back into the
 // picture through one affine transform (nearest sampling), so a picture and its depth mask cover
 // exactly the same pixels whatever the scale, angle or mirror.
+#include "compositor.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "blend.h"
-#include "compositor.h"
 #include "kit/draw.h"
 #include "surface.h"
 
@@ -43,8 +43,8 @@ Box Union(Box a, Box b) {
 }
 
 bool Covers(Box outer, Box inner) {
-  return inner.Empty() || (outer.x0 <= inner.x0 && outer.y0 <= inner.y0 &&
-                           outer.x1 >= inner.x1 && outer.y1 >= inner.y1);
+  return inner.Empty() || (outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 &&
+                           outer.y1 >= inner.y1);
 }
 
 enum DepthUse { kNoTest, kTestOnly, kTestAndWrite, kDepthUseCount };
@@ -56,9 +56,9 @@ struct State {
   bool depthTest = false;
   bool depthWrite = false;
   float depthValue = 1.0f;
-  // Outside this box the depth buffer holds nothing above 0.0, so a depth-tested draw at a
-  // positive value can skip it: this keeps a full-screen flash down to its sprite's size.
-  Box mayPass = kScreen;
+  // Outside this box the depth buffer holds exactly 0.0. A depth-tested draw at a positive value
+  // skips it and a zero box need not rewrite it: a full-screen flash costs its sprite's size.
+  Box nonZero = kScreen;
 } g_state;
 
 DepthUse CurrentDepthUse() {
@@ -68,19 +68,24 @@ DepthUse CurrentDepthUse() {
 
 // Restricts a draw to where it can change anything and notes the depth it writes.
 Box PrepareDepth(Box box) {
-  if (g_state.depthTest && g_state.depthValue > 0.0f) box = Intersect(box, g_state.mayPass);
-  if (g_state.depthTest && g_state.depthWrite && g_state.depthValue > 0.0f && !box.Empty()) {
-    g_state.mayPass = Union(g_state.mayPass, box);
+  if (g_state.depthTest && g_state.depthValue > 0.0f) box = Intersect(box, g_state.nonZero);
+  if (g_state.depthTest && g_state.depthWrite && g_state.depthValue != 0.0f && !box.Empty()) {
+    g_state.nonZero = Union(g_state.nonZero, box);
   }
   return box;
 }
 
-void NoteDepthWritten(Box box, float value) {
-  if (value > 0.0f) {
-    g_state.mayPass = Union(g_state.mayPass, box);
-  } else if (Covers(box, g_state.mayPass)) {
-    g_state.mayPass = kNothing;
+// Notes a depth-only write of `value` over (part of) `box`; returns the part that still needs
+// writing: a zero box over every non-zero depth only has to clear what was non-zero.
+Box NoteDepthWritten(Box box, float value) {
+  if (value != 0.0f) {
+    g_state.nonZero = Union(g_state.nonZero, box);
+    return box;
   }
+  if (!Covers(box, g_state.nonZero)) return box;
+  const Box stale = g_state.nonZero;
+  g_state.nonZero = kNothing;
+  return stale;
 }
 
 // ---- spans: one destination row run each ------------------------------------------------------
@@ -101,23 +106,50 @@ struct PictureRun {
 };
 
 template <int Slot, int Depth, bool Bright, bool Alpha>
+[[gnu::always_inline]] inline void Shade(uint32_t& colour, float& depth, uint32_t texel,
+                                         const Pen& pen) {
+  const uint32_t alpha = Alpha ? texel >> 24 : 255;
+  if (Alpha && alpha == 0) return;
+  if (Depth != kNoTest && !(pen.depthValue <= depth)) return;
+  uint32_t source = texel & 0xFFFFFF;
+  if (Bright) source = blend::Mul(source, pen.brightness);
+  const uint32_t a = Slot == blend::kNone ? alpha : blend::Div255(alpha * pen.param);
+  if (Slot <= blend::kAlpha && a == 255) {
+    colour = source;
+  } else {
+    colour = blend::Apply<Slot>(colour, source, a);
+  }
+  if (Depth == kTestAndWrite) depth = pen.depthValue;
+}
+
+template <int Slot, int Depth, bool Bright, bool Alpha>
 void PictureSpan(const PictureRun& run, const Pen& pen) {
+  uint32_t* const colour = run.colour;
+  float* const depth = run.depth;
+  const int count = run.count;
+  const Pen local = pen;
+  // Unscaled, unrotated runs (plain and mirrored draws, text, glyphs) read one picture row in
+  // order, which the compiler can vectorise.
+  if (run.dv == 0 && (run.du == kOne || run.du == -kOne)) {
+    const uint32_t* row = run.pixels + (run.v >> 32) * run.width + (run.u >> 32);
+    if (run.du == kOne) {
+      for (int i = 0; i < count; ++i) {
+        Shade<Slot, Depth, Bright, Alpha>(colour[i], depth[i], row[i], local);
+      }
+    } else {
+      for (int i = 0; i < count; ++i) {
+        Shade<Slot, Depth, Bright, Alpha>(colour[i], depth[i], row[-i], local);
+      }
+    }
+    return;
+  }
+  const uint32_t* const pixels = run.pixels;
+  const int64_t width = run.width, du = run.du, dv = run.dv;
   int64_t u = run.u;
   int64_t v = run.v;
-  for (int i = 0; i < run.count; ++i, u += run.du, v += run.dv) {
-    const uint32_t texel = run.pixels[(v >> 32) * run.width + (u >> 32)];
-    const uint32_t alpha = Alpha ? texel >> 24 : 255;
-    if (Alpha && alpha == 0) continue;
-    if (Depth != kNoTest && !(pen.depthValue <= run.depth[i])) continue;
-    uint32_t source = texel & 0xFFFFFF;
-    if (Bright) source = blend::Mul(source, pen.brightness);
-    const uint32_t a = Slot == blend::kNone ? alpha : blend::Div255(alpha * pen.param);
-    if (Slot <= blend::kAlpha && a == 255) {
-      run.colour[i] = source;
-    } else {
-      run.colour[i] = blend::Apply<Slot>(run.colour[i], source, a);
-    }
-    if (Depth == kTestAndWrite) run.depth[i] = pen.depthValue;
+  for (int i = 0; i < count; ++i, u += du, v += dv) {
+    Shade<Slot, Depth, Bright, Alpha>(colour[i], depth[i], pixels[(v >> 32) * width + (u >> 32)],
+                                      local);
   }
 }
 
@@ -127,24 +159,63 @@ struct FillRun {
   int count;
 };
 
+template <int Depth, class Op>
+[[gnu::always_inline]] inline void FillWith(const FillRun& run, float depthValue, Op op) {
+  uint32_t* const colour = run.colour;
+  float* const depth = run.depth;
+  const int count = run.count;
+  for (int i = 0; i < count; ++i) {
+    if (Depth != kNoTest && !(depthValue <= depth[i])) continue;
+    colour[i] = op(colour[i]);
+    if (Depth == kTestAndWrite) depth[i] = depthValue;
+  }
+}
+
+// A uniform colour: whatever depends on the colour alone is worked out once per run.
 template <int Slot, int Depth>
 void FillSpan(const FillRun& run, uint32_t source, uint32_t a, float depthValue) {
-  if (Slot == blend::kNone && Depth == kNoTest) {
-    std::fill(run.colour, run.colour + run.count, source);
-    return;
-  }
-  for (int i = 0; i < run.count; ++i) {
-    if (Depth != kNoTest && !(depthValue <= run.depth[i])) continue;
-    run.colour[i] = blend::Apply<Slot>(run.colour[i], source, a);
-    if (Depth == kTestAndWrite) run.depth[i] = depthValue;
+  using namespace blend;
+  if constexpr (Slot == kNone || Slot == kAlpha || Slot == kComplement) {
+    const uint32_t target = Slot == kComplement ? ~source & 0xFFFFFF : source;
+    if (Depth == kNoTest && a == 255) {
+      std::fill(run.colour, run.colour + run.count, target);
+      return;
+    }
+    const LerpTowards towards(target, a);
+    FillWith<Depth>(run, depthValue, [=](uint32_t d) { return towards(d); });
+  } else if constexpr (Slot == kAdd) {
+    const uint32_t added = Scale(source, a);
+    FillWith<Depth>(run, depthValue, [=](uint32_t d) { return AddSaturated(d, added); });
+  } else if constexpr (Slot == kMultiply) {
+    const uint32_t factor = Lerp(0xFFFFFF, source, a);
+    if (factor == (factor & 0xFF) * 0x010101) {  // a grey factor: fades and darkening
+      FillWith<Depth>(run, depthValue, [=](uint32_t d) { return Scale(d, factor & 0xFF); });
+    } else {
+      FillWith<Depth>(run, depthValue, [=](uint32_t d) { return Mul(d, factor); });
+    }
+  } else {
+    FillWith<Depth>(run, depthValue, [=](uint32_t d) { return Apply<Slot>(d, source, a); });
   }
 }
 
 void MaskSpan(const PictureRun& run, const Pen& pen) {
+  float* const depth = run.depth;
+  const int count = run.count;
+  const float value = pen.depthValue;
+  if (run.dv == 0 && (run.du == kOne || run.du == -kOne)) {
+    const uint32_t* row = run.pixels + (run.v >> 32) * run.width + (run.u >> 32);
+    const int step = run.du == kOne ? 1 : -1;
+    for (int i = 0; i < count; ++i) {
+      if (row[i * step] >> 24) depth[i] = value;
+    }
+    return;
+  }
+  const uint32_t* const pixels = run.pixels;
+  const int64_t width = run.width, du = run.du, dv = run.dv;
   int64_t u = run.u;
   int64_t v = run.v;
-  for (int i = 0; i < run.count; ++i, u += run.du, v += run.dv) {
-    if (run.pixels[(v >> 32) * run.width + (u >> 32)] >> 24) run.depth[i] = pen.depthValue;
+  for (int i = 0; i < count; ++i, u += du, v += dv) {
+    if (pixels[(v >> 32) * width + (u >> 32)] >> 24) depth[i] = value;
   }
 }
 
@@ -203,7 +274,8 @@ void Constrain(int64_t a, int64_t d, int64_t lo, int64_t hi, int64_t& first, int
 
 bool ToFixed(double value, int64_t& out) {
   if (!(std::fabs(value) < double(int64_t{1} << 29))) return false;
-  out = std::llround(value * double(kOne));
+  const double scaled = value * double(kOne);
+  out = int64_t(scaled + (scaled < 0 ? -0.5 : 0.5));
   return true;
 }
 
@@ -213,13 +285,15 @@ bool PositionToFixed(double value, int64_t& out) {
   return true;
 }
 
+// The screen pixels around four corner points, clamped first so that far-off points never
+// overflow an int.
 Box BoxAround(const double xs[4], const double ys[4]) {
-  const double left = std::max(*std::min_element(xs, xs + 4), -1.0);
-  const double top = std::max(*std::min_element(ys, ys + 4), -1.0);
-  const double right = std::min(*std::max_element(xs, xs + 4), kW + 1.0);
-  const double bottom = std::min(*std::max_element(ys, ys + 4), kH + 1.0);
-  const Box around{int(std::floor(left)) - 1, int(std::floor(top)) - 1, int(std::ceil(right)) + 1,
-                   int(std::ceil(bottom)) + 1};
+  const auto [left, right] = std::minmax({xs[0], xs[1], xs[2], xs[3]});
+  const auto [top, bottom] = std::minmax({ys[0], ys[1], ys[2], ys[3]});
+  auto clampX = [](double x) { return std::clamp(x, -2.0, kW + 2.0); };
+  auto clampY = [](double y) { return std::clamp(y, -2.0, kH + 2.0); };
+  const Box around{int(std::floor(clampX(left))) - 1, int(std::floor(clampY(top))) - 1,
+                   int(std::ceil(clampX(right))) + 1, int(std::ceil(clampY(bottom))) + 1};
   return Intersect(around, kScreen);
 }
 
@@ -255,31 +329,38 @@ bool PlacePicture(const Picture& pic, double x, double y, double pivotX, double 
   return true;
 }
 
+// Every row of the box is whole unless a limit narrows it (a triangle's edges).
+struct WholeRows {
+  void operator()(int, int64_t&, int64_t&) const {}
+};
+
 // Walks the pixels of `box` whose centres map inside the picture, one row run at a time.
-template <class Emit>
-void WalkPicture(const Picture& pic, const Mapping& m, Box box, Emit&& emit) {
+template <class Limit, class Emit>
+void WalkPicture(const Picture& pic, const Mapping& m, Box box, const Limit& limit, Emit&& emit) {
   int64_t du, dv;
   if (box.Empty() || !ToFixed(m.ux, du) || !ToFixed(m.vx, dv)) return;
   const int64_t uLast = int64_t{pic.width} * kOne - 1;
   const int64_t vLast = int64_t{pic.height} * kOne - 1;
-  const double cx = box.x0 + 0.5;
   for (int y = box.y0; y < box.y1; ++y) {
-    const double cy = y + 0.5;
+    int64_t left = box.x0, right = box.x1 - 1;
+    limit(y, left, right);
+    const double cx = double(left) + 0.5, cy = y + 0.5;
     int64_t u, v;
-    if (!PositionToFixed(m.u0 + m.ux * cx + m.uy * cy, u) ||
+    if (left > right || !PositionToFixed(m.u0 + m.ux * cx + m.uy * cy, u) ||
         !PositionToFixed(m.v0 + m.vx * cx + m.vy * cy, v)) {
       continue;
     }
-    int64_t first = 0;
-    int64_t last = box.x1 - box.x0 - 1;
+    int64_t first = 0, last = right - left;
     Constrain(u, du, 0, uLast, first, last);
     Constrain(v, dv, 0, vLast, first, last);
     if (first > last) continue;
-    emit(y, box.x0 + int(first), int(last - first + 1), u + first * du, v + first * dv, du, dv);
+    emit(y, int(left + first), int(last - first + 1), u + first * du, v + first * dv, du, dv);
   }
 }
 
-void DrawPlaced(const Picture& pic, const Placement& place, bool transparent) {
+template <class Limit = WholeRows>
+void DrawPlaced(const Picture& pic, const Placement& place, bool transparent,
+                const Limit& limit = {}) {
   const Box box = PrepareDepth(place.box);
   const bool bright = g_state.brightness != 0xFFFFFF;
   const bool alpha = transparent && !pic.opaque;
@@ -288,24 +369,24 @@ void DrawPlaced(const Picture& pic, const Placement& place, bool transparent) {
   const Pen pen{g_state.brightness, g_state.param, g_state.depthValue};
   uint32_t* colour = surface::Colour();
   float* depth = surface::Depth();
-  WalkPicture(pic, place.map, box,
-              [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
-                const int at = y * kW + x;
-                span({colour + at, depth + at, count, pic.pixels.data(), pic.width, u, v, du, dv},
-                     pen);
-              });
+  WalkPicture(
+      pic, place.map, box, limit,
+      [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
+        const int at = y * kW + x;
+        span({colour + at, depth + at, count, pic.pixels.data(), pic.width, u, v, du, dv}, pen);
+      });
 }
 
 void MaskPlaced(const Picture& pic, const Placement& place, float value) {
-  NoteDepthWritten(place.box, value);
+  if (value != 0.0f) NoteDepthWritten(place.box, value);  // a shape never clears its whole box
   const Pen pen{0, 0, value};
   float* depth = surface::Depth();
-  WalkPicture(pic, place.map, place.box,
-              [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
-                const int at = y * kW + x;
-                MaskSpan({nullptr, depth + at, count, pic.pixels.data(), pic.width, u, v, du, dv},
-                         pen);
-              });
+  WalkPicture(
+      pic, place.map, place.box, WholeRows{},
+      [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
+        const int at = y * kW + x;
+        MaskSpan({nullptr, depth + at, count, pic.pixels.data(), pic.width, u, v, du, dv}, pen);
+      });
 }
 
 int DrawPivoted(int x, int y, double pivotX, double pivotY, double scale, double angle,
@@ -365,7 +446,8 @@ struct EdgeRow {
 };
 
 void TriangleEdges(const Point p[3], int y, EdgeRow edges[3]) {
-  const int64_t area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+  const int64_t area =
+      (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
   const int64_t sign = area > 0 ? 1 : -1;
   for (int i = 0; i < 3; ++i) {
     const Point& from = p[i];
@@ -379,39 +461,14 @@ void TriangleEdges(const Point p[3], int y, EdgeRow edges[3]) {
 }
 
 void DrawTriangle(const Picture& pic, const Point p[3], const Point t[3], bool transparent) {
-  Mapping m;
-  if (!TriangleMapping(p, t, m)) return;
-  const Box box = PrepareDepth(BoxOfPoints(p, 3));
-  if (box.Empty()) return;
-  const bool bright = g_state.brightness != 0xFFFFFF;
-  const bool alpha = transparent && !pic.opaque;
-  const PictureSpanFn span =
-      kPictureSpans[size_t(g_state.slot * 12 + CurrentDepthUse() * 4 + bright * 2 + alpha)];
-  const Pen pen{g_state.brightness, g_state.param, g_state.depthValue};
-  int64_t du, dv;
-  if (!ToFixed(m.ux, du) || !ToFixed(m.vx, dv)) return;
-  const int64_t uLast = int64_t{pic.width} * kOne - 1;
-  const int64_t vLast = int64_t{pic.height} * kOne - 1;
-  for (int y = box.y0; y < box.y1; ++y) {
-    int64_t first = box.x0, last = box.x1 - 1;
+  Placement place;
+  if (!TriangleMapping(p, t, place.map)) return;
+  place.box = BoxOfPoints(p, 3);
+  DrawPlaced(pic, place, transparent, [p](int y, int64_t& left, int64_t& right) {
     EdgeRow edges[3];
     TriangleEdges(p, y, edges);
-    for (const EdgeRow& e : edges) Constrain(e.at0, e.step, e.lowest, kEdgeHigh, first, last);
-    int64_t u, v;
-    const double cx = double(first) + 0.5, cy = y + 0.5;
-    if (first > last || !PositionToFixed(m.u0 + m.ux * cx + m.uy * cy, u) ||
-        !PositionToFixed(m.v0 + m.vx * cx + m.vy * cy, v)) {
-      continue;
-    }
-    int64_t k0 = 0, k1 = last - first;
-    Constrain(u, du, 0, uLast, k0, k1);
-    Constrain(v, dv, 0, vLast, k0, k1);
-    if (k0 > k1) continue;
-    const int at = y * kW + int(first + k0);
-    span({surface::Colour() + at, surface::Depth() + at, int(k1 - k0 + 1), pic.pixels.data(),
-          pic.width, u + k0 * du, v + k0 * dv, du, dv},
-         pen);
-  }
+    for (const EdgeRow& e : edges) Constrain(e.at0, e.step, e.lowest, kEdgeHigh, left, right);
+  });
 }
 
 // ---- uniform fills --------------------------------------------------------------------------
@@ -467,13 +524,20 @@ int Clamp255(int value) { return std::clamp(value, 0, 255); }
 
 int SlotOf(int mode) {
   switch (mode) {
-    case kBlendNone: return blend::kNone;
-    case kBlendAlpha: return blend::kAlpha;
-    case kBlendAdd: return blend::kAdd;
-    case kBlendInvMul: return blend::kInvMul;
-    case kBlendInvAlpha: return blend::kComplement;
-    case kBlendMul: return blend::kMultiply;
-    default: return -1;
+    case kBlendNone:
+      return blend::kNone;
+    case kBlendAlpha:
+      return blend::kAlpha;
+    case kBlendAdd:
+      return blend::kAdd;
+    case kBlendInvMul:
+      return blend::kInvMul;
+    case kBlendInvAlpha:
+      return blend::kComplement;
+    case kBlendMul:
+      return blend::kMultiply;
+    default:
+      return -1;
   }
 }
 
@@ -481,7 +545,7 @@ int SlotOf(int mode) {
 
 namespace compositor {
 
-void DepthFilled(float value) { g_state.mayPass = value > 0.0f ? kScreen : kNothing; }
+void DepthFilled(float value) { g_state.nonZero = value != 0.0f ? kScreen : kNothing; }
 
 void DrawPictureAt(const Picture& pic, int x, int y, bool transparent) {
   Placement place;
@@ -515,15 +579,14 @@ int DrawImageRotatedToDepth(int x, int y, double scale, double angle, ImageHandl
   const Picture* pic = picture::Find(image);
   if (pic == nullptr) return -1;
   Placement place;
-  if (PlacePicture(*pic, x, y, pic->width / 2, pic->height / 2, scale, angle, mirror != 0,
-                   place)) {
+  if (PlacePicture(*pic, x, y, pic->width / 2, pic->height / 2, scale, angle, mirror != 0, place)) {
     MaskPlaced(*pic, place, depthFlag ? 1.0f : 0.0f);
   }
   return 0;
 }
 
-int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
-                  ImageHandle image, int transparent) {
+int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, ImageHandle image,
+                  int transparent) {
   const Picture* pic = picture::Find(image);
   if (pic == nullptr) return -1;
   const Point corners[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
@@ -556,10 +619,9 @@ int DrawBoxToDepth(int x1, int y1, int x2, int y2, int filled, int depthFlag) {
   const float value = depthFlag ? 1.0f : 0.0f;
   const Box box = Intersect(Ordered(x1, y1, x2, y2), kScreen);
   if (filled) {
-    NoteDepthWritten(box, value);
-    FillDepth(box, value);
+    FillDepth(NoteDepthWritten(box, value), value);
   } else {
-    if (value > 0.0f) NoteDepthWritten(box, value);
+    if (value != 0.0f) NoteDepthWritten(box, value);
     Outline(Ordered(x1, y1, x2, y2), [&](Box side) { FillDepth(side, value); });
   }
   return 0;

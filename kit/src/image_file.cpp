@@ -11,8 +11,8 @@ ImageHandle LoadImageFile(const char* path, int /*flags*/) {
   return picture::LoadFromMemory(bytes.data(), bytes.size());
 }
 
-int LoadImageTiles(const char* path, int count, int across, int down, int tileWidth,
-                   int tileHeight, ImageHandle* out) {
+int LoadImageTiles(const char* path, int count, int across, int down, int tileWidth, int tileHeight,
+                   ImageHandle* out) {
   std::vector<uint8_t> bytes;
   const bool read = path != nullptr && ReadWholeFile(path, bytes);
   return picture::CutTilesFromMemory(read ? bytes.data() : nullptr, bytes.size(), count, across,

@@ -61,6 +61,7 @@ bool DecodeInto(png_structp png, png_infop info, Picture& out, std::vector<png_b
     rows[y] = reinterpret_cast<png_bytep>(out.pixels.data() + size_t{y} * width);
   }
   png_read_image(png, rows.data());
+  png_read_end(png, nullptr);  // a file cut anywhere, even after the pixels, is damaged
   return true;
 }
 
@@ -79,6 +80,10 @@ bool DecodePng(const uint8_t* data, size_t size, Picture& out) {
   }
   MemoryReader reader{data, size, 0};
   png_set_read_fn(png, &reader, ReadFromMemory);
+#ifdef PNG_IGNORE_ADLER32
+  // Every chunk's CRC already guards the image data; the second checksum only costs time.
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
   std::vector<png_bytep> rows;
   const bool ok = DecodeInto(png, info, out, rows);
   png_destroy_read_struct(&png, &info, nullptr);

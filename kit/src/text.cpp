@@ -13,6 +13,7 @@
 
 #include "compositor.h"
 #include "kit/text.h"
+#include "kit/types.h"
 
 namespace kit {
 namespace {
@@ -121,8 +122,15 @@ int DecodeUtf8(const char* text, uint32_t* out, int capacity) {
   int count = 0;
   while (*p != 0 && count < capacity) {
     const uint8_t lead = *p;
-    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    uint32_t codepoint = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
+    const int extra = lead < 0x80         ? 0
+                      : (lead >> 5) == 6  ? 1
+                      : (lead >> 4) == 14 ? 2
+                      : (lead >> 3) == 30 ? 3
+                                          : -1;
+    uint32_t codepoint = extra == 0   ? lead
+                         : extra == 1 ? lead & 0x1F
+                         : extra == 2 ? lead & 0x0F
+                                      : lead & 0x07;
     int used = 1;
     for (; extra > 0 && used <= extra && (p[used] & 0xC0) == 0x80; ++used) {
       codepoint = codepoint << 6 | (p[used] & 0x3F);
@@ -162,15 +170,34 @@ Layout Measure(Font& font, const uint32_t* text, int count, int ascent) {
   return box;
 }
 
-void StampCoverage(Font& font, const uint32_t* text, int count, int ascent, int originX,
-                   int originY, int width, std::vector<uint8_t>& fill) {
-  int pen = 0;
+// Where the scratch picture sits on the screen: the part of the ink (and its edge) that can show,
+// one pixel wider than the screen so a clipped glyph's edge still sees its neighbours.
+struct Canvas {
+  int left, top, width, height;
+};
+
+bool CanvasFor(const Layout& ink, int margin, int64_t x, int64_t y, Canvas& out) {
+  const int64_t left = std::max<int64_t>(x + ink.left - margin, -1);
+  const int64_t top = std::max<int64_t>(y + ink.top - margin, -1);
+  const int64_t right = std::min<int64_t>(x + ink.right + margin, kScreenWidth + 1);
+  const int64_t bottom = std::min<int64_t>(y + ink.bottom + margin, kScreenHeight + 1);
+  if (ink.right <= ink.left || left >= right || top >= bottom) return false;
+  out = {int(left), int(top), int(right - left), int(bottom - top)};
+  return true;
+}
+
+// Glyph coverage into the canvas plane; (originX, originY) is the pen start on the line's top,
+// relative to the canvas.
+void StampCoverage(Font& font, const uint32_t* text, int count, int ascent, int64_t originX,
+                   int64_t originY, const Canvas& canvas, std::vector<uint8_t>& fill) {
+  int64_t pen = originX;
   for (int i = 0; i < count; ++i) {
     const Glyph& glyph = LoadGlyph(font, text[i]);
-    for (int y = 0; y < glyph.height; ++y) {
-      uint8_t* row = fill.data() + size_t(originY + ascent - glyph.top + y) * width;
-      for (int x = 0; x < glyph.width; ++x) {
-        uint8_t& cell = row[originX + pen + glyph.left + x];
+    const int64_t left = pen + glyph.left, top = originY + ascent - glyph.top;
+    for (int y = std::max<int64_t>(0, -top); y < glyph.height && top + y < canvas.height; ++y) {
+      uint8_t* row = fill.data() + size_t(top + y) * canvas.width;
+      for (int x = std::max<int64_t>(0, -left); x < glyph.width && left + x < canvas.width; ++x) {
+        uint8_t& cell = row[left + x];
         cell = std::max(cell, glyph.coverage[size_t(y) * glyph.width + x]);
       }
     }
@@ -246,20 +273,19 @@ int DrawTextFormatted(int x, int y, Color colour, const char* formatUtf8, ...) {
   const int ascent = int(font.face->size->metrics.ascender >> 6);
   const Layout ink = Measure(font, codepoints, count, ascent);
   const int margin = font.style & kStyleEdged ? 1 : 0;
-  const int width = ink.right - ink.left + 2 * margin;
-  const int height = ink.bottom - ink.top + 2 * margin;
-  if (ink.right <= ink.left || ink.bottom <= ink.top) return 0;
+  Canvas canvas;
+  if (!CanvasFor(ink, margin, x, y, canvas)) return 0;
   static Scratch scratch;
-  scratch.fill.assign(size_t(width) * height, 0);
-  StampCoverage(font, codepoints, count, ascent, margin - ink.left, margin - ink.top, width,
-                scratch.fill);
-  if (margin != 0) Dilate(scratch.fill, width, height, scratch.edge);
-  scratch.picture.width = width;
-  scratch.picture.height = height;
+  scratch.fill.assign(size_t(canvas.width) * canvas.height, 0);
+  StampCoverage(font, codepoints, count, ascent, int64_t{x} - canvas.left, int64_t{y} - canvas.top,
+                canvas, scratch.fill);
+  if (margin != 0) Dilate(scratch.fill, canvas.width, canvas.height, scratch.edge);
+  scratch.picture.width = canvas.width;
+  scratch.picture.height = canvas.height;
   scratch.picture.opaque = false;
-  scratch.picture.pixels.resize(size_t(width) * height);
+  scratch.picture.pixels.resize(scratch.fill.size());
   Compose(scratch, margin != 0, colour, scratch.picture);
-  compositor::DrawPictureAt(scratch.picture, x + ink.left - margin, y + ink.top - margin, true);
+  compositor::DrawPictureAt(scratch.picture, canvas.left, canvas.top, true);
   return 0;
 }
 

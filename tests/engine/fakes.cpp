@@ -1,15 +1,15 @@
 #include "fakes.h"
 
 #include "kit/draw.h"
-#include "kit/sound.h"
 
 FakeNeighbours Fakes;
 
 int32_t GameMode;
-int32_t SoundEffects[256];
 HitReaction HitReactionTable[kHitReactionRows];
 
 void LoadResources() { ++Fakes.loadResourcesCalls; }
+
+void PlaySoundEffect(SoundEffectSlot slot) { Fakes.soundSlots.push_back(slot); }
 
 int UpdateClashList(int, int operation, WorldRect rect) {
   if (operation != kClashTest) return 0;
@@ -20,11 +20,6 @@ int UpdateClashList(int, int operation, WorldRect rect) {
 void PushApart(GameObject&, GameObject&, const MotionSet&, const MotionSet&) { ++Fakes.pushCalls; }
 
 namespace kit {
-
-int StartSound(SoundHandle sound, int, int) {
-  Fakes.soundSlots.push_back(sound - kSoundHandleBase);
-  return 0;
-}
 
 int SetBlendMode(int mode, int param) {
   Fakes.blendMode = mode;
@@ -44,7 +39,6 @@ int DrawRectangle(int, int, int, int, Color, int) {
 void ResetFakes() {
   Fakes = FakeNeighbours{};
   GameMode = 0;
-  for (int slot = 0; slot < 256; ++slot) SoundEffects[slot] = kSoundHandleBase + slot;
   for (HitReaction& row : HitReactionTable) row = HitReaction{};
   HitReactionTable[3] = {"", 1200, 0, -70, 0, 21, 14, 18};
   HitReactionTable[6] = {"", 700, -1500, 0, 150, 23, 16, 22};

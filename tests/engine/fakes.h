@@ -1,10 +1,14 @@
-// The engine's neighbours as the engine tests see them: the shared sounds, the hit-reaction
-// table, the collision rules and the kit's drawing are replaced by recorders, so a case can see
-// what the engine asked of them and the tests need neither a screen nor the hit rules.
+// The engine's neighbours as the engine tests see them: the scene mode, the shared sounds and
+// their reload, the hit-reaction table, the collision rules and the kit's drawing are replaced by
+// recorders, so a case can see what the engine asked of them and the tests need neither a screen,
+// a sound device nor the hit rules. The real ones are never linked in: the engine uses nothing
+// else from the files that define them.
 #pragma once
 #include <vector>
 
 #include "game/battle_links.h"
+#include "game/resources.h"
+#include "game/startup.h"
 
 struct FakeNeighbours {
   std::vector<int> soundSlots;  // slots of the sound effects started, in order
@@ -22,7 +26,5 @@ struct FakeNeighbours {
 
 extern FakeNeighbours Fakes;
 
-constexpr int kSoundHandleBase = 100;  // sound slot s holds handle 100 + s in the tests
-
-// Clears the recorders and gives the sound slots and reaction rows their test values.
+// Clears the recorders and gives the reaction rows their test values.
 void ResetFakes();

@@ -21,36 +21,108 @@ struct BlendCase {
 const BlendCase kCases[] = {
     {"none copies an opaque texel", 0, 0, {255, 255, 255}, 0x102030, 0xFF336699, true, 0x336699},
     {"none skips a clear texel", 0, 0, {255, 255, 255}, 0x102030, 0x00336699, true, 0x102030},
-    {"none ignores alpha when not transparent", 0, 0, {255, 255, 255}, 0x102030, 0x00336699, false,
+    {"none ignores alpha when not transparent",
+     0,
+     0,
+     {255, 255, 255},
+     0x102030,
+     0x00336699,
+     false,
      0x336699},
     {"none blends half alpha", 0, 0, {255, 255, 255}, 0x000000, 0x80FFFFFF, true, 0x808080},
     {"alpha uses the parameter", 1, 128, {255, 255, 255}, 0x000000, 0xFFFFFFFF, true, 0x808080},
-    {"alpha multiplies parameter and texel alpha", 1, 255, {255, 255, 255}, 0x000000, 0x80FFFFFF,
-     true, 0x808080},
-    {"alpha parameter above 255 clamps", 1, 300, {255, 255, 255}, 0x000000, 0xFF204060, true,
+    {"alpha multiplies parameter and texel alpha",
+     1,
+     255,
+     {255, 255, 255},
+     0x000000,
+     0x80FFFFFF,
+     true,
+     0x808080},
+    {"alpha parameter above 255 clamps",
+     1,
+     300,
+     {255, 255, 255},
+     0x000000,
+     0xFF204060,
+     true,
      0x204060},
-    {"alpha parameter below 0 clamps", 1, -20, {255, 255, 255}, 0x102030, 0xFFFFFFFF, true,
+    {"alpha parameter below 0 clamps",
+     1,
+     -20,
+     {255, 255, 255},
+     0x102030,
+     0xFFFFFFFF,
+     true,
      0x102030},
     {"add sums channels", 2, 255, {255, 255, 255}, 0x204060, 0xFF102030, true, 0x306090},
     {"add saturates", 2, 255, {255, 255, 255}, 0x808080, 0xFF90A0FF, true, 0xFFFFFF},
     {"add scales by the parameter", 2, 100, {255, 255, 255}, 0x000000, 0xFFFF0000, true, 0x640000},
-    {"inverse multiply drops the screen colour", 3, 255, {255, 255, 255}, 0x00FF80, 0xFFFFFFFF,
-     true, 0xFF007F},
-    {"complement draws black as white", 10, 255, {255, 255, 255}, 0x123456, 0xFF000000, true,
+    {"inverse multiply drops the screen colour",
+     3,
+     255,
+     {255, 255, 255},
+     0x00FF80,
+     0xFFFFFFFF,
+     true,
+     0xFF007F},
+    {"complement draws black as white",
+     10,
+     255,
+     {255, 255, 255},
+     0x123456,
+     0xFF000000,
+     true,
      0xFFFFFF},
-    {"complement draws white as black", 10, 255, {255, 255, 255}, 0x123456, 0xFFFFFFFF, true,
+    {"complement draws white as black",
+     10,
+     255,
+     {255, 255, 255},
+     0x123456,
+     0xFFFFFFFF,
+     true,
      0x000000},
     {"complement at half strength", 10, 128, {255, 255, 255}, 0x000000, 0xFF000000, true, 0x808080},
-    {"multiply black at 0 leaves the screen", 11, 0, {255, 255, 255}, 0x9A5C01, 0xFF000000, true,
+    {"multiply black at 0 leaves the screen",
+     11,
+     0,
+     {255, 255, 255},
+     0x9A5C01,
+     0xFF000000,
+     true,
      0x9A5C01},
-    {"multiply black at 255 gives black", 11, 255, {255, 255, 255}, 0xFFFFFF, 0xFF000000, true,
+    {"multiply black at 255 gives black",
+     11,
+     255,
+     {255, 255, 255},
+     0xFFFFFF,
+     0xFF000000,
+     true,
      0x000000},
     {"multiply black at 128", 11, 128, {255, 255, 255}, 0xFFFFFF, 0xFF000000, true, 0x7F7F7F},
-    {"multiply by white changes nothing", 11, 200, {255, 255, 255}, 0x9A5C01, 0xFFFFFFFF, true,
+    {"multiply by white changes nothing",
+     11,
+     200,
+     {255, 255, 255},
+     0x9A5C01,
+     0xFFFFFFFF,
+     true,
      0x9A5C01},
-    {"multiply by grey at full strength", 11, 255, {255, 255, 255}, 0xFFFFFF, 0xFF808080, true,
+    {"multiply by grey at full strength",
+     11,
+     255,
+     {255, 255, 255},
+     0xFFFFFF,
+     0xFF808080,
+     true,
      0x808080},
-    {"multiply by grey fades towards white", 11, 0, {255, 255, 255}, 0xFFFFFF, 0xFF808080, true,
+    {"multiply by grey fades towards white",
+     11,
+     0,
+     {255, 255, 255},
+     0xFFFFFF,
+     0xFF808080,
+     true,
      0xFFFFFF},
     {"black brightness makes a shadow", 1, 128, {0, 0, 0}, 0xFFFFFF, 0xFFFFFFFF, true, 0x7F7F7F},
     {"brightness clamps per channel", 0, 0, {300, -1, 128}, 0x000000, 0xFFFFFFFF, true, 0xFF0080},
@@ -104,14 +176,27 @@ uint32_t Reference(int mode, int p, uint32_t d, uint32_t texel, int bright) {
   for (int shift = 0; shift <= 16; shift += 8) {
     const int dc = int(d >> shift & 0xFF);
     const int s = Round255(double(texel >> shift & 0xFF) * bright);
-    auto lerp = [&](int from, int to) { return Round255(double(from) * (255 - a) + double(to) * a); };
+    auto lerp = [&](int from, int to) {
+      return Round255(double(from) * (255 - a) + double(to) * a);
+    };
     int r = 0;
     switch (mode) {
-      case 0: case 1: r = lerp(dc, s); break;
-      case 2: r = std::min(255, dc + Round255(double(s) * a)); break;
-      case 3: r = lerp(dc, Round255(double(s) * (255 - dc))); break;
-      case 10: r = lerp(dc, 255 - s); break;
-      case 11: r = Round255(double(dc) * lerp(255, s)); break;
+      case 0:
+      case 1:
+        r = lerp(dc, s);
+        break;
+      case 2:
+        r = std::min(255, dc + Round255(double(s) * a));
+        break;
+      case 3:
+        r = lerp(dc, Round255(double(s) * (255 - dc)));
+        break;
+      case 10:
+        r = lerp(dc, 255 - s);
+        break;
+      case 11:
+        r = Round255(double(dc) * lerp(255, s));
+        break;
     }
     out |= uint32_t(r) << shift;
   }

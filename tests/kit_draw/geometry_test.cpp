@@ -45,8 +45,7 @@ TEST_F(GeometryTest, RotatedAtScaleOneAngleZeroIsAPlainDrawAroundTheCentre) {
                 plain);
       const auto mirrored =
           After([&] { kit::DrawImageMirrored(at.x - w / 2, at.y - h / 2, image, 1); });
-      EXPECT_EQ(After([&] { kit::DrawImageRotated(at.x, at.y, 1.0, 0.0, image, 1, 1); }),
-                mirrored);
+      EXPECT_EQ(After([&] { kit::DrawImageRotated(at.x, at.y, 1.0, 0.0, image, 1, 1); }), mirrored);
     }
   }
 }
@@ -64,8 +63,8 @@ TEST_F(GeometryTest, HalfTurnWithMirrorIsUpsideDown) {
   const int w = 20, h = 30;
   const kit::ImageHandle image = MakeNumberedPicture(w, h);
   const auto plain = After([&] { kit::DrawImage(300 - w / 2, 200 - h / 2, image, 1); });
-  const auto shadow = After(
-      [&] { kit::DrawImageRotatedPivot(300, 200, w / 2, h / 2, 1.0, M_PI, image, 1, 1); });
+  const auto shadow =
+      After([&] { kit::DrawImageRotatedPivot(300, 200, w / 2, h / 2, 1.0, M_PI, image, 1, 1); });
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const int left = 300 - w / 2, top = 200 - h / 2;
@@ -115,6 +114,7 @@ TEST_F(GeometryTest, ExtremePlacementsStayInsideTheScreen) {
     for (double angle : angles) {
       kit::DrawImageRotated(320, 240, scale, angle, image, 1, 1);
       kit::DrawImageRotated(-100000, 2000000000, scale, angle, image, 1, 0);
+      kit::DrawImageRotated(INT32_MAX, INT32_MIN, scale, angle, image, 1, 0);
     }
   }
   kit::DrawImageQuad(-2000000000, 0, 2000000000, 5, 640, 480, 0, 2000000000, image, 1);
@@ -128,15 +128,13 @@ TEST_F(GeometryTest, QuadOnTheOwnRectangleIsAPlainDraw) {
   const int w = 13, h = 9;
   const kit::ImageHandle image = MakeNumberedPicture(w, h);
   const auto plain = After([&] { kit::DrawImage(40, 30, image, 1); });
-  EXPECT_EQ(After([&] {
-              kit::DrawImageQuad(40, 30, 40 + w, 30, 40 + w, 30 + h, 40, 30 + h, image, 1);
-            }),
-            plain);
+  EXPECT_EQ(
+      After([&] { kit::DrawImageQuad(40, 30, 40 + w, 30, 40 + w, 30 + h, 40, 30 + h, image, 1); }),
+      plain);
   const auto mirrored = After([&] { kit::DrawImageMirrored(40, 30, image, 1); });
-  EXPECT_EQ(After([&] {
-              kit::DrawImageQuad(40 + w, 30, 40, 30, 40, 30 + h, 40 + w, 30 + h, image, 1);
-            }),
-            mirrored);
+  EXPECT_EQ(
+      After([&] { kit::DrawImageQuad(40 + w, 30, 40, 30, 40, 30 + h, 40 + w, 30 + h, image, 1); }),
+      mirrored);
 }
 
 TEST_F(GeometryTest, MirroredGaugeQuadFillsItsLengthFromTheRight) {
@@ -207,12 +205,10 @@ TEST_F(GeometryTest, RectanglesAreRightAndBottomExclusive) {
 }
 
 TEST_F(GeometryTest, GroundLineIsOnePixelRow) {
-  kit::surface::Colour()[0] = 0;
-  std::fill(kit::surface::Colour(), kit::surface::Colour() + kW * kH, 0xFFFFFFu);
+  kit::DrawRectangle(0, 0, 640, 480, 0xFFFFFF, 1);
   kit::DrawLineSegment(0, 420, 640, 420, kit::MakeColor(0, 0, 0));
-  int dark = 0;
-  for (uint32_t p : Screen()) dark += p == 0;
-  EXPECT_EQ(dark, 640);
+  const std::vector<uint32_t> screen = Screen();
+  EXPECT_EQ(std::count(screen.begin(), screen.end(), 0u), 640);
   EXPECT_EQ(Pixel(0, 420), 0u);
   EXPECT_EQ(Pixel(639, 420), 0u);
   After([&] { kit::DrawLineSegment(10, 10, 20, 15, 0xFFFFFF); });

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "art.h"
 
 namespace datagen {
@@ -29,6 +31,9 @@ void WriteFont(Output& out, const Content& c) {
     float cx = float(tile % kAcross * kTileW) + kTileW / 2.0f;
     float top = float(tile / kAcross * kTileH) + 5.0f;
     st.fill = Linear({0, top}, {0, top + 14 * st.unit}, {{0, c.Color("text")}, {0.55f, c.Color("text")}, {1, c.Color("text_lo")}});
+    // Wide shapes are narrowed so their rim stays off the tile's side columns.
+    float span = it->second.maxX - it->second.minX;
+    st.squeeze = std::min(1.0f, 9.2f / std::max(span, 0.01f));
     Shape s = GlyphShape(it->second, cx, top, st);
     Fill(img, Grow(s, st.rimWidth), Solid(st.rim));
     Fill(img, s, st.fill);

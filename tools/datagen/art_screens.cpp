@@ -1,4 +1,5 @@
 // Character select, loading-screen and winner pictures.
+#include <algorithm>
 #include <cmath>
 
 #include "art.h"
@@ -28,10 +29,28 @@ void Backdrop(Image& img, const Content& c, Rgba a, Rgba b) {
 
 constexpr float kFacePos[4][2] = {{227, 147}, {333, 147}, {333, 253}, {439, 253}};
 
+// Each fighter's name and style beside its frame.
+void FighterLabels(Image& img, const Content& c) {
+  const float labels[3][4] = {{0, 212, 160, 2}, {1, 428, 160, 0}, {3, 318, 266, 2}};
+  for (const auto& l : labels) {
+    const Fighter* f = BySlot(c, int(l[0]));
+    if (!f) continue;
+    TextStyle name = TitleStyle(c, 1.3f, l[2]);
+    TextStyle title = TitleStyle(c, 0.75f, l[2] + 30);
+    title.fill = Solid(c.Color("steel_hi"));
+    float nx = l[3] == 2 ? l[1] - TextWidth(c.glyphs, f->name, name) : l[1];
+    float tx = l[3] == 2 ? l[1] - TextWidth(c.glyphs, f->title, title) : l[1];
+    DrawText(img, c.glyphs, f->name, nx, l[2], name);
+    DrawText(img, c.glyphs, f->title, tx, l[2] + 30, title);
+  }
+}
+
 Image SelectBackground(const Content& c) {
   Image img(640, 480);
   Backdrop(img, c, c.Color("plate"), c.Color("night"));
-  Glow(img, Circle(333, 220, 60), 260, WithAlpha(c.Color("sky_mid"), 0.6f));
+  Glow(img, Circle(333, 240, 60), 260, WithAlpha(c.Color("sky_mid"), 0.6f));
+  for (float r : {120.0f, 150.0f, 200.0f})
+    Stroke(img, Circle(333, 240, r), 1.5f, Solid(WithAlpha(c.Color("gold_dark"), 0.25f)));
   Fill(img, Rect(0, 40, 640, 100), Solid(WithAlpha(c.Color("ink"), 0.55f)));
   Fill(img, Rect(0, 98, 640, 100.5f), Solid(c.Color("gold_dark")));
   Fill(img, Rect(0, 39.5f, 640, 42), Solid(c.Color("gold_dark")));
@@ -41,6 +60,7 @@ Image SelectBackground(const Content& c) {
     DrawPlate(img, frame, c, c.Color("plate_hi"), c.Color("night"), c.Color("gold"), pos[1] - 6, pos[1] + 86);
     Fill(img, Rect(pos[0], pos[1], pos[0] + 80, pos[1] + 80), Linear({0, pos[1]}, {0, pos[1] + 80}, {{0, c.Color("sky_mid")}, {1, c.Color("night")}}));
   }
+  FighterLabels(img, c);
   // The fourth frame holds no fighter: a sealed emblem.
   float ex = kFacePos[3][0] + 40, ey = kFacePos[3][1] + 40;
   Stroke(img, Circle(ex, ey, 24), 3, Solid(WithAlpha(c.Color("gold_dark"), 0.8f)));
@@ -119,11 +139,22 @@ Image Light(const Content& c) {
   return img;
 }
 
+// Fades the picture out towards x1, so a portrait ends softly before the screen centre.
+void FadeRight(Image& img, float x0, float x1) {
+  for (int y = 0; y < img.h; ++y)
+    for (int x = int(x0); x < img.w; ++x) {
+      float k = std::clamp((x1 - x) / (x1 - x0), 0.0f, 1.0f);
+      Rgba& p = img.At(x, y);
+      p = {p.r * k, p.g * k, p.b * k, p.a * k};
+    }
+}
+
 Image Portrait(const Content& c, const Fighter& f, int palette) {
   Image img(640, 480);
   const FighterColors& pal = f.palettes[size_t(palette)];
-  Glow(img, Ellipse(180, 250, 90, 160), 120, WithAlpha(pal.aura, 0.45f));
-  DrawBust(img, f, pal, c, 180, 165, 88, 1);
+  Glow(img, Ellipse(170, 250, 90, 160), 120, WithAlpha(pal.aura, 0.45f));
+  DrawBust(img, f, pal, c, 170, 165, 88, 1);
+  FadeRight(img, 330, 398);
   return img;
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kW = 1120, kH = 500;
 constexpr float kFloor = 430;
-constexpr float kSunX = 560, kSunY = 318;
+constexpr float kSunX = 560, kSunY = 222;
 
 Rgba Dark(Rgba c) { return Mix(c, {0, 0, 0, c.a}, 0.35f); }
 
@@ -21,8 +21,8 @@ void Sky(Image& img, const Content& c) {
     float a = (1 - y / 220) * (0.35f + 0.65f * Noise(i * 1.1f, 4.0f, 13));
     Fill(img, Circle(x, y, 0.6f + Noise(i * 2.3f, 2.0f, 14) * 0.9f), Solid(WithAlpha(c.Color("text"), a)));
   }
-  Glow(img, Circle(kSunX, kSunY, 60), 230, WithAlpha(c.Color("sky_glow"), 0.55f));
-  Fill(img, Circle(kSunX, kSunY, 60), Radial({kSunX, kSunY}, 60, {{0, c.Color("gold_hi")}, {1, c.Color("ember_hi")}}));
+  Glow(img, Circle(kSunX, kSunY, 52), 260, WithAlpha(c.Color("sky_glow"), 0.55f));
+  Fill(img, Circle(kSunX, kSunY, 52), Radial({kSunX, kSunY}, 52, {{0, c.Color("gold_hi")}, {1, c.Color("ember_hi")}}));
   for (int y = 0; y < 300; ++y) {
     for (int x = 0; x < kW; ++x) {
       float n = Fbm(x / 180.0f, y / 38.0f, 5, 21);
@@ -71,49 +71,80 @@ void Tree(Image& img, const Content& c, float x, float base, float s, uint32_t s
   }
 }
 
+void Wall(Image& img, const Content& c, float x0, float x1) {
+  Rgba plaster = Mix(c.Color("plate"), c.Color("sky_low"), 0.22f);
+  Fill(img, Rect(x0, 362, x1, kFloor), Linear({0, 362}, {0, kFloor}, {{0, plaster}, {1, Dark(plaster)}}));
+  Fill(img, Rect(x0, 412, x1, kFloor), Solid(WithAlpha(c.Color("night"), 0.55f)));
+  for (float x = x0 + 70; x < x1 - 20; x += 140) Fill(img, Rect(x - 5, 362, x + 5, kFloor), Solid(Mix(c.Color("crimson_dk"), c.Color("night"), 0.3f)));
+  Fill(img, Rect(x0 - 6, 346, x1 + 6, 364), Solid(c.Color("night")));
+  for (float x = x0 - 6; x < x1 + 6; x += 12) Fill(img, Circle(x + 6, 364, 6), Solid(c.Color("night")));
+  Fill(img, Rect(x0 - 6, 344, x1 + 6, 347), Solid(WithAlpha(c.Color("sky_glow"), 0.35f)));
+}
+
+void Gate(Image& img, const Content& c) {
+  Rgba red = c.Color("crimson"), dark = c.Color("crimson_dk");
+  for (float x : {452.0f, 652.0f}) {
+    Fill(img, Rect(x, 296, x + 16, kFloor), Linear({x, 0}, {x + 16, 0}, {{0, Dark(red)}, {0.6f, red}, {1, Dark(red)}}));
+    Fill(img, Rect(x - 4, 414, x + 20, kFloor), Solid(c.Color("night")));
+  }
+  Fill(img, Rect(440, 316, 680, 326), Solid(red));
+  Fill(img, Polygon({{412, 290}, {708, 290}, {696, 304}, {424, 304}}), Solid(dark));
+  Fill(img, Polygon({{404, 280}, {560, 274}, {716, 280}, {712, 291}, {408, 291}}), Solid(Dark(dark)));
+  Fill(img, Rect(548, 304, 572, 316), Solid(dark));
+  Fill(img, Rect(551, 306, 569, 314), Solid(c.Color("gold")));
+}
+
 void Courtyard(Image& img, const Content& c) {
+  Glow(img, Rect(0, 405, kW, kFloor), 30, WithAlpha(c.Color("sky_glow"), 0.35f));
   Pagoda(img, c, 170, 395, 1.0f);
   Pagoda(img, c, 960, 400, 0.85f);
   Tree(img, c, 300, 400, 0.9f, 41);
   Tree(img, c, 820, 400, 1.0f, 42);
-  // Wall with a roof line and a gate behind the fighters.
-  Rgba wall = Mix(c.Color("plate"), c.Color("sky_low"), 0.18f);
-  Fill(img, Rect(0, 360, kW, kFloor), Linear({0, 360}, {0, kFloor}, {{0, wall}, {1, Dark(wall)}}));
-  Fill(img, Polygon({{-10, 350}, {kW + 10.0f, 350}, {kW + 10.0f, 366}, {-10, 366}}), Solid(c.Color("night")));
-  for (int x = 0; x < kW; x += 32) Fill(img, Rect(float(x), 366, x + 2.0f, kFloor), Solid(WithAlpha(c.Color("ink"), 0.35f)));
-  Fill(img, Rect(440, 300, 680, 430), Solid(c.Color("night")));
-  Fill(img, Polygon({{420, 300}, {700, 300}, {680, 280}, {440, 280}}), Solid(c.Color("crimson_dk")));
-  Fill(img, Rect(470, 330, 650, kFloor), Linear({0, 330}, {0, kFloor}, {{0, c.Color("sky_glow")}, {1, c.Color("sky_low")}}));
-  Fill(img, Circle(kSunX, kSunY + 70, 58), Solid(WithAlpha(c.Color("gold_hi"), 0.35f)));
-  for (float x : {452.0f, 652.0f}) Fill(img, Rect(x, 300, x + 16, kFloor), Solid(c.Color("crimson")));
-  // Lanterns along the wall.
+  Wall(img, c, 0, 452);
+  Wall(img, c, 668, kW);
+  Gate(img, c);
   for (float x : {60.0f, 250.0f, 380.0f, 740.0f, 870.0f, 1060.0f}) {
-    Fill(img, Polyline({{x, 340}, {x, 372}}, 1.5f), Solid(c.Color("ink")));
+    Fill(img, Polyline({{x, 346}, {x, 372}}, 1.5f), Solid(c.Color("ink")));
     Glow(img, Ellipse(x, 384, 9, 12), 40, WithAlpha(c.Color("ember"), 0.45f));
     FillOutlined(img, Ellipse(x, 384, 9, 12), Radial({x - 2, 380}, 12, {{0, c.Color("gold_hi")}, {1, c.Color("ember")}}), c.Color("ink"), 1.5f);
+    Fill(img, Rect(x - 6, 395, x + 6, 398), Solid(c.Color("ink")));
+  }
+  for (int i = 0; i < 26; ++i) {  // fireflies
+    float x = Noise(i * 4.1f, 7.7f, 81) * kW, y = 250 + Noise(i * 2.9f, 3.3f, 82) * 160;
+    Glow(img, Circle(x, y, 1.2f), 7, WithAlpha(c.Color("gold_hi"), 0.5f));
+    Fill(img, Circle(x, y, 1.2f), Solid(c.Color("gold_hi")));
   }
 }
 
+float Hash01(int a, int b) { return Noise(float(a) * 17.0f + 0.5f, float(b) * 13.0f + 0.5f, 91); }
+
+// Flagstones in perspective: rows widen towards the viewer, seams run to a point above the gate.
 void Floor(Image& img, const Content& c) {
-  Rgba stone = Mix(c.Color("steel"), c.Color("sky_low"), 0.3f);
+  constexpr float kVanishX = 560, kVanishY = 330, kTile = 64;
+  const float rows[] = {kFloor, kFloor + 5, kFloor + 12, kFloor + 21, kFloor + 33, kFloor + 48, kFloor + 67, 520};
+  Rgba stone = Scale(Mix(c.Color("steel"), c.Color("sky_low"), 0.35f), 0.82f);
   for (int y = int(kFloor); y < kH; ++y) {
-    float depth = (y - kFloor) / (kH - kFloor);
+    float fy = y + 0.5f;
+    int row = 0;
+    while (fy > rows[row + 1]) ++row;
+    float edgeY = std::min(fy - rows[row], rows[row + 1] - fy);
+    float scale = (fy - kVanishY) / (kFloor - kVanishY);
+    float depth = (fy - kFloor) / (kH - kFloor);
     for (int x = 0; x < kW; ++x) {
-      float n = Fbm(x / 30.0f, y / 6.0f, 4, 51);
-      Rgba col = Mix(Dark(stone), stone, 0.35f + 0.5f * depth + 0.2f * n);
-      float sun = std::exp(-std::pow((x - kSunX) / 160.0f, 2)) * (1 - depth) * 0.5f;
-      col = Mix(col, c.Color("sky_glow"), sun);
+      float u = (x + 0.5f - kVanishX) / (kTile * scale) + (row % 2 ? 0.5f : 0.0f);
+      int j = int(std::floor(u));
+      float edgeX = std::min(u - j, j + 1 - u) * kTile * scale;
+      float shade = 0.8f + 0.25f * Hash01(row, j) + 0.12f * (Fbm(x / 25.0f, y / 5.0f, 3, 52) - 0.5f);
+      Rgba col = Scale(Mix(Dark(stone), stone, 0.45f + 0.45f * depth), shade);
+      float sun = std::exp(-std::pow((x - kSunX) / (110.0f + 120 * depth), 2)) * (1 - 0.6f * depth);
+      col = Mix(col, c.Color("sky_glow"), 0.55f * sun);
+      float seam = std::clamp(1.2f - std::min(edgeX, edgeY * 1.6f), 0.0f, 1.0f);
+      col = Mix(col, Dark(Dark(stone)), 0.6f * seam);
       img.Blend(x, y, col, 1);
     }
   }
-  // Flagstone joints: rows widening towards the viewer, seams converging on the sun.
-  float rows[] = {kFloor + 6, kFloor + 15, kFloor + 28, kFloor + 46, kFloor + 68};
-  for (float y : rows) Fill(img, Rect(0, y, kW, y + 1.2f), Solid(WithAlpha(c.Color("ink"), 0.45f)));
-  for (int i = -20; i <= 20; ++i) {
-    float x0 = kSunX + i * 22.0f, x1 = kSunX + i * 110.0f;
-    Fill(img, Polyline({{x0, kFloor}, {x1, float(kH)}}, 0.6f), Solid(WithAlpha(c.Color("ink"), 0.4f)));
-  }
-  Fill(img, Rect(0, kFloor, kW, kFloor + 3), Solid(WithAlpha(c.Color("gold_hi"), 0.25f)));
+  Fill(img, Rect(0, kFloor, kW, kFloor + 2), Solid(WithAlpha(c.Color("gold_hi"), 0.3f)));
+  Fill(img, Rect(0, kH - 30, kW, kH), Linear({0, kH - 30.0f}, {0, float(kH)}, {{0, WithAlpha(c.Color("ink"), 0)}, {1, WithAlpha(c.Color("ink"), 0.35f)}}));
 }
 
 Image Hitmark(const Content& c) {

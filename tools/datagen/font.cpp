@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <sstream>
 #include <stdexcept>
 
 namespace datagen {
@@ -32,6 +31,8 @@ class PathReader {
       throw std::runtime_error("bad number in glyph \"" + s_ + "\"");
     }
     i_ += used;
+    // Glyphs live on a 10 x 18 grid; anything far outside it (or not a number) is a typo.
+    if (!std::isfinite(v) || std::fabs(v) > 1000) throw std::runtime_error("number out of range in glyph \"" + s_ + "\"");
     return v;
   }
   Vec2 Point() {
@@ -61,6 +62,14 @@ std::vector<Vec2>& Current(Glyph& g, bool& open) {
   return g.strokes.back();
 }
 
+void MeasureWidth(Glyph& g) {
+  g.minX = 1e9f;
+  g.maxX = -1e9f;
+  for (auto& s : g.strokes)
+    for (Vec2 p : s) g.minX = std::min(g.minX, p.x), g.maxX = std::max(g.maxX, p.x);
+  if (g.strokes.empty()) g.minX = g.maxX = 5;
+}
+
 }  // namespace
 
 Glyph ParseGlyph(const std::string& path) {
@@ -88,6 +97,7 @@ Glyph ParseGlyph(const std::string& path) {
       }
       case 'A': {
         float cx = r.Number(), cy = r.Number(), rx = r.Number(), ry = r.Number(), a0 = r.Number(), a1 = r.Number();
+        if (std::fabs(a1 - a0) > 720) throw std::runtime_error("arc of more than two turns in \"" + path + "\"");
         AddArc(Current(g, open), cx, cy, rx, ry, a0, a1);
         break;
       }
@@ -101,11 +111,7 @@ Glyph ParseGlyph(const std::string& path) {
       default: throw std::runtime_error(std::string("unknown glyph command ") + c);
     }
   }
-  g.minX = 1e9f;
-  g.maxX = -1e9f;
-  for (auto& s : g.strokes)
-    for (Vec2 p : s) g.minX = std::min(g.minX, p.x), g.maxX = std::max(g.maxX, p.x);
-  if (g.strokes.empty()) g.minX = g.maxX = 5;
+  MeasureWidth(g);
   return g;
 }
 

@@ -27,16 +27,6 @@ void Image::Blend(int x, int y, Rgba c, float coverage) {
   d = {c.r * a + d.r * k, c.g * a + d.g * k, c.b * a + d.b * k, a + d.a * k};
 }
 
-void Image::Add(int x, int y, Rgba c, float coverage) {
-  if (x < 0 || y < 0 || x >= w || y >= h) return;
-  float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
-  Rgba& d = At(x, y);
-  d = {d.r + c.r * a, d.g + c.g * a, d.b + c.b * a, std::max(d.a, a)};
-  d.r = std::min(d.r, d.a);
-  d.g = std::min(d.g, d.a);
-  d.b = std::min(d.b, d.a);
-}
-
 void Image::Fill(Rgba c) {
   for (auto& p : px) p = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
 }
@@ -77,21 +67,6 @@ Image Image::Rotated180() const {
   Image out(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) out.At(w - 1 - x, h - 1 - y) = At(x, y);
-  return out;
-}
-
-Image Image::MirroredX() const {
-  Image out(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) out.At(w - 1 - x, y) = At(x, y);
-  return out;
-}
-
-Image Image::Crop(int x0, int y0, int width, int height) const {
-  Image out(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (x0 + x >= 0 && y0 + y >= 0 && x0 + x < w && y0 + y < h) out.At(x, y) = At(x0 + x, y0 + y);
   return out;
 }
 

@@ -26,16 +26,12 @@ struct Image {
 
   // Porter-Duff "over" of a straight colour with extra coverage.
   void Blend(int x, int y, Rgba c, float coverage);
-  // Additive light, for glows on pictures drawn additively by the game.
-  void Add(int x, int y, Rgba c, float coverage);
   void Fill(Rgba c);
   // Draws src over this picture with its top-left corner at (dx, dy).
   void Paste(const Image& src, int dx, int dy, float opacity = 1.0f);
   // Bilinear resample of the whole picture to a new size.
   Image Resized(int width, int height) const;
   Image Rotated180() const;
-  Image MirroredX() const;
-  Image Crop(int x, int y, int width, int height) const;
   void MakeOpaque();  // composite over black
 };
 

@@ -2,10 +2,10 @@
 // melody of content/shared/music.toml into a stereo buffer, then wraps the tail past the loop
 // end back onto its start so the loop repeats without a seam.
 #include <cmath>
-#include <sstream>
 #include <stdexcept>
 
 #include "art.h"
+#include "sequence.h"
 #include "synth.h"
 
 namespace datagen {
@@ -20,60 +20,6 @@ struct Stereo {
     r[i] += v * std::sqrt(0.5f * (1 + pan));
   }
 };
-
-int NoteNumber(const std::string& name) {
-  static const int kBase[] = {9, 11, 0, 2, 4, 5, 7};  // A..G
-  if (name.empty() || name[0] < 'A' || name[0] > 'G') throw std::runtime_error("music.toml: bad note \"" + name + "\"");
-  int n = kBase[name[0] - 'A'];
-  size_t i = 1;
-  if (i < name.size() && name[i] == '#') n += 1, ++i;
-  else if (i < name.size() && name[i] == 'b') n -= 1, ++i;
-  if (i >= name.size()) return n;  // no octave: pitch class only
-  return n + 12 * (std::stoi(name.substr(i)) + 1);
-}
-
-// Root pitch class and the chord tones (semitones above the root).
-struct Chord {
-  int root;
-  std::vector<int> tones;
-};
-
-Chord ParseChord(const std::string& s) {
-  size_t n = (s.size() > 1 && (s[1] == '#' || s[1] == 'b')) ? 2 : 1;
-  std::string q = s.substr(n);
-  Chord c{NoteNumber(s.substr(0, n)), {}};
-  if (q.empty()) c.tones = {0, 4, 7};
-  else if (q == "m") c.tones = {0, 3, 7};
-  else if (q == "7") c.tones = {0, 4, 7, 10};
-  else if (q == "M7") c.tones = {0, 4, 7, 11};
-  else if (q == "m7") c.tones = {0, 3, 7, 10};
-  else if (q == "sus") c.tones = {0, 5, 7};
-  else throw std::runtime_error("music.toml: bad chord \"" + s + "\"");
-  return c;
-}
-
-struct Note {
-  int step, length, midi;  // midi < 0: rest
-};
-
-std::vector<Note> ParseMelody(const std::string& text, int totalSteps) {
-  std::vector<Note> notes;
-  std::istringstream in(text);
-  std::string tok;
-  int step = 0;
-  while (in >> tok) {
-    size_t colon = tok.find(':');
-    if (colon == std::string::npos) throw std::runtime_error("music.toml: melody token \"" + tok + "\" has no length");
-    int len = std::stoi(tok.substr(colon + 1));
-    std::string name = tok.substr(0, colon);
-    notes.push_back({step, len, name == "r" ? -1 : NoteNumber(name)});
-    step += len;
-  }
-  if (step != totalSteps)
-    throw std::runtime_error("music.toml: melody lasts " + std::to_string(step) + " sixteenths, the loop " +
-                             std::to_string(totalSteps));
-  return notes;
-}
 
 struct Timing {
   double stepSeconds;
@@ -195,56 +141,73 @@ void Reverb(Stereo& mix, float wet) {
   }
 }
 
-std::vector<float> RenderSong(const Song& s) {
-  const int steps = s.bars * 16;
-  Timing tm{60.0 / s.bpm / 4};
-  size_t loop = tm.At(steps), tail = size_t(2.5 * kRate);
-  Stereo mix(loop + tail);
-  Rng rng(0x5EED);
-  std::vector<Chord> chords;
-  for (const std::string& name : s.chords) chords.push_back(ParseChord(name));
-  if (chords.empty() || s.kick.size() != 16 || s.snare.size() != 16 || s.hat.size() != 16 || s.bass.size() != 16)
+void CheckSong(const Song& s) {
+  if (s.bars < 1 || s.bars > 64 || s.bpm < 40 || s.bpm > 300)
+    throw std::runtime_error("music.toml: " + s.file + " needs 1..64 bars at 40..300 beats per minute");
+  if (s.chords.empty() || s.kick.size() != 16 || s.snare.size() != 16 || s.hat.size() != 16 || s.bass.size() != 16)
     throw std::runtime_error("music.toml: " + s.file + " needs chords and 16-step drum and bass lines");
+}
+
+// Drums, bass, pad and arpeggio of one bar.
+void PlayBar(Stereo& mix, const Song& s, const Chord& ch, int bar, const Timing& tm, Rng& rng) {
   float step = float(tm.stepSeconds);
-  for (int bar = 0; bar < s.bars; ++bar) {
-    const Chord& ch = chords[size_t(bar) % chords.size()];
-    Pad(mix, tm.At(bar * 16), step * 16, ch, 0.035f);
-    for (int i = 0; i < 16; ++i) {
-      size_t at = tm.At(bar * 16 + i);
-      if (s.kick[i] != '.') Kick(mix, at, s.kick[i] == 'x' ? 0.9f : 0.55f);
-      if (s.snare[i] != '.') Snare(mix, at, s.snare[i] == 'x' ? 0.45f : 0.25f, rng);
-      if (s.hat[i] != '.') Hat(mix, at, s.hat[i] == 'x' ? 0.22f : 0.12f, rng);
-      char b = s.bass[i];
-      if (b != '.') {
-        int len = 1;
-        while (i + len < 16 && s.bass[i + len] == '.' && len < 3) ++len;
-        int midi = 36 + ((ch.root + 3) % 12) - 3 + (b == 'o' ? 12 : b == '5' ? 7 : 0);
-        Bass(mix, at, step * len * 0.9f, midi, 0.3f);
-      }
-      bool arpStep = s.arp && (s.bpm >= 120 || i % 2 == 0);
-      if (arpStep) {
-        int k = (i / (s.bpm >= 120 ? 1 : 2)) % int(ch.tones.size() + 1);
-        int tone = k < int(ch.tones.size()) ? ch.tones[size_t(k)] : 12;
-        Pluck(mix, at, 72 + ((ch.root + 3) % 12) - 3 + tone, 0.07f, i % 4 < 2 ? -0.45f : 0.45f);
-      }
+  Pad(mix, tm.At(bar * 16), step * 16, ch, 0.035f);
+  bool fast = s.bpm >= 120;
+  for (int i = 0; i < 16; ++i) {
+    size_t at = tm.At(bar * 16 + i);
+    if (s.kick[i] != '.') Kick(mix, at, s.kick[i] == 'x' ? 0.9f : 0.55f);
+    if (s.snare[i] != '.') Snare(mix, at, s.snare[i] == 'x' ? 0.45f : 0.25f, rng);
+    if (s.hat[i] != '.') Hat(mix, at, s.hat[i] == 'x' ? 0.22f : 0.12f, rng);
+    char b = s.bass[i];
+    if (b != '.') {
+      int len = 1;
+      while (i + len < 16 && s.bass[i + len] == '.' && len < 3) ++len;
+      int midi = 36 + ((ch.root + 3) % 12) - 3 + (b == 'o' ? 12 : b == '5' ? 7 : 0);
+      Bass(mix, at, step * len * 0.9f, midi, 0.3f);
+    }
+    if (s.arp && (fast || i % 2 == 0)) {
+      int k = (i / (fast ? 1 : 2)) % int(ch.tones.size() + 1);
+      int tone = k < int(ch.tones.size()) ? ch.tones[size_t(k)] : 12;
+      Pluck(mix, at, 72 + ((ch.root + 3) % 12) - 3 + tone, 0.07f, i % 4 < 2 ? -0.45f : 0.45f);
     }
   }
-  for (const Note& n : ParseMelody(s.lead, steps)) {
+}
+
+void PlayMelody(Stereo& mix, const Song& s, const Timing& tm) {
+  float step = float(tm.stepSeconds);
+  bool saw = s.leadVoice == "saw";
+  for (const Note& n : ParseMelody(s.lead, s.bars * 16)) {
     if (n.midi < 0) continue;
-    bool saw = s.leadVoice == "saw";
     Lead(mix, tm.At(n.step), step * n.length * 0.92f, n.midi, s.leadLevel, saw);
     if (saw) Lead(mix, tm.At(n.step + 3), step * n.length * 0.9f, n.midi, s.leadLevel * 0.3f, saw);  // echo
   }
-  Reverb(mix, 0.35f);
+}
+
+// Interleaves the mix with everything past the loop end added onto its start.
+std::vector<float> FoldLoop(const Stereo& mix, size_t loop) {
   std::vector<float> out(loop * 2);
-  for (size_t i = 0; i < loop + tail; ++i) {
+  for (size_t i = 0; i < mix.l.size(); ++i) {
     size_t j = i % loop;
     out[j * 2] += mix.l[i];
     out[j * 2 + 1] += mix.r[i];
   }
   for (float& v : out) v = std::tanh(v * 1.1f);
-  Normalize(out, 0.85f);
+  Normalize(out, 0.72f);  // under the effects, which peak at 0.8
   return out;
+}
+
+std::vector<float> RenderSong(const Song& s) {
+  CheckSong(s);
+  Timing tm{60.0 / s.bpm / 4};
+  size_t loop = tm.At(s.bars * 16);
+  Stereo mix(loop + size_t(2.5 * kRate));
+  Rng rng(0x5EED);
+  std::vector<Chord> chords;
+  for (const std::string& name : s.chords) chords.push_back(ParseChord(name));
+  for (int bar = 0; bar < s.bars; ++bar) PlayBar(mix, s, chords[size_t(bar) % chords.size()], bar, tm, rng);
+  PlayMelody(mix, s, tm);
+  Reverb(mix, 0.35f);
+  return FoldLoop(mix, loop);
 }
 
 }  // namespace

@@ -76,69 +76,89 @@ std::vector<uint8_t> EncodePng(const Image& img) {
 }
 
 namespace {
-void AppendPage(std::vector<uint8_t>& out, const ogg_page& page) {
-  out.insert(out.end(), page.header, page.header + page.header_len);
-  out.insert(out.end(), page.body, page.body + page.body_len);
-}
+
+// libvorbisenc's state for one file, written page by page into a byte vector.
+class OggEncoder {
+ public:
+  OggEncoder(int channels, uint32_t serial) : channels_(channels) {
+    vorbis_info_init(&vi_);
+    if (vorbis_encode_init_vbr(&vi_, channels, 44100, channels == 1 ? 0.4f : 0.5f) != 0) {
+      vorbis_info_clear(&vi_);
+      throw std::runtime_error("vorbisenc: cannot set up the encoder");
+    }
+    vorbis_comment_init(&vc_);
+    vorbis_comment_add_tag(&vc_, "ENCODER", "korvane-datagen");
+    vorbis_analysis_init(&vd_, &vi_);
+    vorbis_block_init(&vd_, &vb_);
+    ogg_stream_init(&os_, int(serial & 0x7FFFFFFF));
+    ogg_packet header, comments, codebooks;
+    vorbis_analysis_headerout(&vd_, &vc_, &header, &comments, &codebooks);
+    ogg_stream_packetin(&os_, &header);
+    ogg_stream_packetin(&os_, &comments);
+    ogg_stream_packetin(&os_, &codebooks);
+    Flush();
+  }
+  ~OggEncoder() {
+    ogg_stream_clear(&os_);
+    vorbis_block_clear(&vb_);
+    vorbis_dsp_clear(&vd_);
+    vorbis_comment_clear(&vc_);
+    vorbis_info_clear(&vi_);
+  }
+  OggEncoder(const OggEncoder&) = delete;
+  OggEncoder& operator=(const OggEncoder&) = delete;
+
+  // frames == 0 marks the end of the stream.
+  void Write(const float* interleaved, size_t frames) {
+    if (frames > 0) {
+      float** buf = vorbis_analysis_buffer(&vd_, int(frames));
+      for (size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels_; ++c) buf[c][i] = interleaved[i * size_t(channels_) + size_t(c)];
+    }
+    vorbis_analysis_wrote(&vd_, int(frames));
+    while (vorbis_analysis_blockout(&vd_, &vb_) == 1) {
+      vorbis_analysis(&vb_, nullptr);
+      vorbis_bitrate_addblock(&vb_);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&vd_, &packet)) {
+        ogg_stream_packetin(&os_, &packet);
+        while (ogg_stream_pageout(&os_, &page_)) Append();
+      }
+    }
+  }
+  std::vector<uint8_t> Finish() {
+    Write(nullptr, 0);
+    Flush();
+    return std::move(out_);
+  }
+
+ private:
+  void Flush() {
+    while (ogg_stream_flush(&os_, &page_)) Append();
+  }
+  void Append() {
+    out_.insert(out_.end(), page_.header, page_.header + page_.header_len);
+    out_.insert(out_.end(), page_.body, page_.body + page_.body_len);
+  }
+
+  int channels_;
+  vorbis_info vi_;
+  vorbis_comment vc_;
+  vorbis_dsp_state vd_;
+  vorbis_block vb_;
+  ogg_stream_state os_;
+  ogg_page page_;
+  std::vector<uint8_t> out_;
+};
+
 }  // namespace
 
 std::vector<uint8_t> EncodeOgg(const std::vector<float>& samples, int channels, uint32_t serial) {
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, channels, 44100, channels == 1 ? 0.4f : 0.5f) != 0) {
-    vorbis_info_clear(&vi);
-    throw std::runtime_error("vorbisenc: cannot set up the encoder");
-  }
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_comment_add_tag(&vc, "ENCODER", "korvane-datagen");
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, int(serial & 0x7FFFFFFF));
-
-  std::vector<uint8_t> out;
-  ogg_packet header, comments, codebooks;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comments);
-  ogg_stream_packetin(&os, &codebooks);
-  ogg_page page;
-  while (ogg_stream_flush(&os, &page)) AppendPage(out, page);
-
+  OggEncoder enc(channels, serial);
   size_t frames = samples.size() / size_t(channels);
   const size_t chunk = 4096;
-  for (size_t at = 0;; at += chunk) {
-    size_t n = std::min(chunk, frames - std::min(frames, at));
-    if (n == 0) {
-      vorbis_analysis_wrote(&vd, 0);
-    } else {
-      float** buf = vorbis_analysis_buffer(&vd, int(n));
-      for (size_t i = 0; i < n; ++i)
-        for (int c = 0; c < channels; ++c) buf[c][i] = samples[(at + i) * size_t(channels) + size_t(c)];
-      vorbis_analysis_wrote(&vd, int(n));
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-        ogg_stream_packetin(&os, &packet);
-        while (ogg_stream_pageout(&os, &page)) AppendPage(out, page);
-      }
-    }
-    if (n == 0) break;
-  }
-  while (ogg_stream_flush(&os, &page)) AppendPage(out, page);
-
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
+  for (size_t at = 0; at < frames; at += chunk) enc.Write(samples.data() + at * size_t(channels), std::min(chunk, frames - at));
+  return enc.Finish();
 }
 
 }  // namespace datagen

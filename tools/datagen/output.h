@@ -1,6 +1,7 @@
 // Writing the data files. Every file is written under a temporary name beside its final one and
 // renamed into place, so an interrupted run never leaves a partial file the game could open.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,7 +10,8 @@
 
 namespace datagen {
 
-// The data root being written; paths handed to the writers are relative to it.
+// The data root being written; paths handed to the writers are relative to it. Safe to use
+// from several threads at once.
 class Output {
  public:
   explicit Output(std::string root) : root_(std::move(root)) {}
@@ -24,7 +26,7 @@ class Output {
 
  private:
   std::string root_;
-  int written_ = 0;
+  std::atomic<int> written_ = 0;
 };
 
 std::vector<uint8_t> EncodePng(const Image& img);

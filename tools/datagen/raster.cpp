@@ -112,6 +112,11 @@ Shape Grow(Shape s, float by) {
   return {[f = std::move(s.sdf), by](float x, float y) { return f(x, y) - by; }, box};
 }
 
+Shape Shifted(Shape s, float dx, float dy) {
+  Box box{s.box.x0 + dx, s.box.y0 + dy, s.box.x1 + dx, s.box.y1 + dy};
+  return {[f = std::move(s.sdf), dx, dy](float x, float y) { return f(x - dx, y - dy); }, box};
+}
+
 Rgba Gradient(const std::vector<Stop>& stops, float t) {
   if (t <= stops.front().t) return stops.front().c;
   for (size_t i = 1; i < stops.size(); ++i) {
@@ -144,13 +149,6 @@ void Fill(Image& img, const Shape& s, const Paint& p, float opacity) {
   });
 }
 
-void FillAdd(Image& img, const Shape& s, const Paint& p, float opacity) {
-  Rasterize(img, s.box, [&](int x, int y, float fx, float fy) {
-    float cov = std::clamp(0.5f - s.sdf(fx, fy), 0.0f, 1.0f);
-    if (cov > 0) img.Add(x, y, p(fx, fy), cov * opacity);
-  });
-}
-
 void Stroke(Image& img, const Shape& s, float width, const Paint& p, float opacity) {
   Box box{s.box.x0 - width, s.box.y0 - width, s.box.x1 + width, s.box.y1 + width};
   Rasterize(img, box, [&](int x, int y, float fx, float fy) {
@@ -164,14 +162,13 @@ void FillOutlined(Image& img, const Shape& s, const Paint& p, Rgba rim, float ri
   Fill(img, s, p);
 }
 
-void Glow(Image& img, const Shape& s, float radius, Rgba c, bool add) {
+void Glow(Image& img, const Shape& s, float radius, Rgba c) {
   Box box{s.box.x0 - radius, s.box.y0 - radius, s.box.x1 + radius, s.box.y1 + radius};
   Rasterize(img, box, [&](int x, int y, float fx, float fy) {
     float d = std::max(s.sdf(fx, fy), 0.0f);
     float k = 1.0f - d / radius;
     if (k <= 0) return;
-    if (add) img.Add(x, y, c, k * k);
-    else img.Blend(x, y, c, k * k);
+    img.Blend(x, y, c, k * k);
   });
 }
 

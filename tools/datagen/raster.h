@@ -40,6 +40,7 @@ Shape Union(Shape a, Shape b);
 Shape Subtract(Shape a, Shape b);
 Shape Intersect(Shape a, Shape b);
 Shape Grow(Shape s, float by);  // outline offset (negative shrinks)
+Shape Shifted(Shape s, float dx, float dy);
 
 Paint Solid(Rgba c);
 Paint Linear(Vec2 from, Vec2 to, std::vector<Stop> stops);
@@ -47,12 +48,11 @@ Paint Radial(Vec2 centre, float radius, std::vector<Stop> stops);
 Rgba Gradient(const std::vector<Stop>& stops, float t);
 
 void Fill(Image& img, const Shape& s, const Paint& p, float opacity = 1.0f);
-void FillAdd(Image& img, const Shape& s, const Paint& p, float opacity = 1.0f);
 void Stroke(Image& img, const Shape& s, float width, const Paint& p, float opacity = 1.0f);
 // The shape with a dark rim of the given width around it.
 void FillOutlined(Image& img, const Shape& s, const Paint& p, Rgba rim, float rimWidth);
-// A soft halo that fades out over radius pixels outside the shape (additive when add is set).
-void Glow(Image& img, const Shape& s, float radius, Rgba c, bool add = false);
+// A soft halo that fades out over radius pixels outside the shape.
+void Glow(Image& img, const Shape& s, float radius, Rgba c);
 // Fills the whole picture with a paint.
 void Cover(Image& img, const Paint& p);
 

@@ -154,23 +154,33 @@ std::vector<float> Ping() {
 }  // namespace
 
 void WriteSounds(Output& out, const Content&) {
-  const std::pair<const char*, std::function<std::vector<float>()>> effects[] = {
-      {"Hit00", HitLight},
-      {"Hit01", HitHeavy},
-      {"Hit02", Slash},
-      {"Guard00", [] { return Partials(0.09f, 201, {1800, 2750, 4100}, 0.03f, 0.8f); }},
-      {"Guard01", [] { return Partials(0.11f, 202, {2240, 3450, 5230, 6900}, 0.045f, 0.6f); }},
-      {"Land", Land},
-      {"Catch", Catch},
-      {"Down", Down},
-      {"KO", Ko},
-      {"Cutin", Cutin},
-      {"Select", Blip},
-      {"OK", Chime},
-      {"NG", Buzz},
-      {"Blocking", Ping},
+  // Levels keep the frequent menu sounds and the sustained buzz from standing out over the hits.
+  struct Effect {
+    const char* name;
+    std::function<std::vector<float>()> make;
+    float level;
   };
-  for (const auto& [name, make] : effects) out.Ogg(std::string("sound/") + name + ".ogg", make(), 1);
+  const Effect effects[] = {
+      {"Hit00", HitLight, 1.0f},
+      {"Hit01", HitHeavy, 1.0f},
+      {"Hit02", Slash, 1.0f},
+      {"Guard00", [] { return Partials(0.09f, 201, {1800, 2750, 4100}, 0.03f, 0.8f); }, 0.9f},
+      {"Guard01", [] { return Partials(0.11f, 202, {2240, 3450, 5230, 6900}, 0.045f, 0.6f); }, 0.85f},
+      {"Land", Land, 0.8f},
+      {"Catch", Catch, 1.0f},
+      {"Down", Down, 1.0f},
+      {"KO", Ko, 1.0f},
+      {"Cutin", Cutin, 0.9f},
+      {"Select", Blip, 0.6f},
+      {"OK", Chime, 0.75f},
+      {"NG", Buzz, 0.55f},
+      {"Blocking", Ping, 0.9f},
+  };
+  for (const Effect& e : effects) {
+    std::vector<float> samples = e.make();
+    for (float& v : samples) v *= e.level;
+    out.Ogg(std::string("sound/") + e.name + ".ogg", samples, 1);
+  }
 }
 
 }  // namespace datagen
