@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "art_common.h"
+#include "light.h"
 #include "render.h"
 
 namespace art {
@@ -39,20 +40,20 @@ void Rays(Image& img, Vec2 c, int count, float r0, float r1, float width, Rgba c
     float len = r0 + (r1 - r0) * (0.55f + 0.45f * datagen::Noise(float(i) * 3.7f, 0.5f, seed));
     Vec2 a0{c.x + std::cos(a) * r0, c.y + std::sin(a) * r0};
     Vec2 a1{c.x + std::cos(a) * len, c.y + std::sin(a) * len};
-    datagen::FillAdd(img, RoundCone(a0, a1, width, 0.6f), datagen::Solid(colour));
+    FillAdd(img, RoundCone(a0, a1, width, 0.6f), datagen::Solid(colour));
   }
 }
 
 // A ball of fire: soft halo, flame tongues trailing behind (towards -x), white-hot core.
 void Fireball(Image& img, Vec2 c, float r, Rgba colour, float phase) {
-  datagen::Glow(img, datagen::Circle(c.x, c.y, r), r * 1.1f, Alpha(colour, 0.8f), true);
+  GlowAdd(img, datagen::Circle(c.x, c.y, r), r * 1.1f, Alpha(colour, 0.8f));
   for (int i = 0; i < 5; ++i) {
     float off = (float(i) - 2) * r * 0.34f + std::sin(phase + float(i)) * r * 0.12f;
     float len = r * (1.5f + 0.5f * std::sin(phase * 2 + float(i) * 1.7f));
     Shape tongue = RoundCone({c.x - r * 0.2f, c.y + off * 0.8f}, {c.x - r - len, c.y + off * 1.4f}, r * 0.42f, 1.0f);
-    datagen::FillAdd(img, tongue, datagen::Solid(Alpha(colour, 0.7f)));
+    FillAdd(img, tongue, datagen::Solid(Alpha(colour, 0.7f)));
   }
-  datagen::FillAdd(img, datagen::Circle(c.x, c.y, r),
+  FillAdd(img, datagen::Circle(c.x, c.y, r),
                    datagen::Radial({c.x + r * 0.2f, c.y - r * 0.2f}, r,
                                    {{0, {1, 1, 1, 1}}, {0.45f, Light(colour, 0.6f)}, {1, Alpha(colour, 0.9f)}}));
 }
@@ -60,24 +61,24 @@ void Fireball(Image& img, Vec2 c, float r, Rgba colour, float phase) {
 // A ring burst: expanding ring, rays and a flash at the centre; grow 0..1 is its age.
 void Burst(Image& img, Vec2 c, float r, Rgba colour, float grow, uint32_t seed) {
   float k = 1 - grow * 0.6f;
-  datagen::Glow(img, datagen::Circle(c.x, c.y, r * (0.3f + 0.5f * grow)), r * 0.5f, Alpha(colour, 0.6f * k), true);
+  GlowAdd(img, datagen::Circle(c.x, c.y, r * (0.3f + 0.5f * grow)), r * 0.5f, Alpha(colour, 0.6f * k));
   datagen::Stroke(img, datagen::Circle(c.x, c.y, r * (0.45f + 0.5f * grow)), r * 0.12f * k,
                   datagen::Solid(Alpha(Light(colour, 0.4f), k)));
   Rays(img, c, 12, r * (0.2f + 0.4f * grow), r * (0.7f + 0.3f * grow), r * 0.07f * k, Alpha(Light(colour, 0.5f), k), grow, seed);
-  datagen::FillAdd(img, datagen::Circle(c.x, c.y, r * 0.3f * k),
+  FillAdd(img, datagen::Circle(c.x, c.y, r * 0.3f * k),
                    datagen::Radial(c, r * 0.3f, {{0, {1, 1, 1, k}}, {1, Alpha(colour, 0)}}));
 }
 
 // A horizontal beam filling the picture, thickness `t`, with a hot core.
 void Beam(Image& img, Rgba colour, float t, float phase) {
   float cy = float(img.h) / 2, w = float(img.w);
-  datagen::Glow(img, datagen::Rect(0, cy - t * 0.5f, w, cy + t * 0.5f), t * 0.5f, Alpha(colour, 0.7f), true);
-  datagen::FillAdd(img, datagen::Rect(0, cy - t * 0.5f, w, cy + t * 0.5f),
+  GlowAdd(img, datagen::Rect(0, cy - t * 0.5f, w, cy + t * 0.5f), t * 0.5f, Alpha(colour, 0.7f));
+  FillAdd(img, datagen::Rect(0, cy - t * 0.5f, w, cy + t * 0.5f),
                    datagen::Linear({0, cy - t * 0.5f}, {0, cy + t * 0.5f},
                                    {{0, Alpha(colour, 0.8f)}, {0.5f, Light(colour, 0.85f)}, {1, Alpha(colour, 0.8f)}}));
   for (int i = 0; i < 6; ++i) {
     float x = std::fmod(phase * 40 + float(i) * w / 6, w);
-    datagen::FillAdd(img, datagen::Ellipse(x, cy, w / 14, t * 0.18f), datagen::Solid({1, 1, 1, 0.5f}));
+    FillAdd(img, datagen::Ellipse(x, cy, w / 14, t * 0.18f), datagen::Solid({1, 1, 1, 0.5f}));
   }
 }
 
@@ -86,8 +87,8 @@ void Slash(Image& img, Vec2 c, float r, float thick, Rgba colour, float turn) {
   Shape outer = datagen::Circle(c.x, c.y, r);
   Shape inner = datagen::Circle(c.x - thick * std::cos(turn), c.y - thick * std::sin(turn), r * 0.96f);
   Shape crescent = datagen::Subtract(outer, inner);
-  datagen::Glow(img, crescent, thick * 0.8f, Alpha(colour, 0.7f), true);
-  datagen::FillAdd(img, crescent, datagen::Radial({c.x + r * std::cos(turn), c.y + r * std::sin(turn)}, r * 1.6f,
+  GlowAdd(img, crescent, thick * 0.8f, Alpha(colour, 0.7f));
+  FillAdd(img, crescent, datagen::Radial({c.x + r * std::cos(turn), c.y + r * std::sin(turn)}, r * 1.6f,
                                                   {{0, {1, 1, 1, 1}}, {1, Alpha(colour, 0.3f)}}));
 }
 
@@ -97,9 +98,9 @@ void Fist(Image& img, const Figure& fig, int palette, Vec2 c, float r) {
   Rgba ink = pal.at("ink");
   for (int i = 0; i < 4; ++i) {
     float y = c.y + (float(i) - 1.5f) * r * 0.45f;
-    datagen::FillAdd(img, RoundCone({c.x - r * 0.6f, y}, {c.x - r * 3.0f, y}, r * 0.09f, 0.5f), datagen::Solid(Alpha(pal.at("glow"), 0.8f)));
+    FillAdd(img, RoundCone({c.x - r * 0.6f, y}, {c.x - r * 3.0f, y}, r * 0.09f, 0.5f), datagen::Solid(Alpha(pal.at("glow"), 0.8f)));
   }
-  datagen::Glow(img, datagen::Circle(c.x, c.y, r * 0.9f), r * 0.6f, Alpha(pal.at("glow"), 0.6f), true);
+  GlowAdd(img, datagen::Circle(c.x, c.y, r * 0.9f), r * 0.6f, Alpha(pal.at("glow"), 0.6f));
   DrawToon(img, RoundCone({c.x - r * 1.6f, c.y}, {c.x - r * 0.3f, c.y}, r * 0.55f, r * 0.7f), pal.at("iron"), ink, 2.6f, 6, false);
   DrawToon(img, datagen::RoundRect(c.x - r * 0.5f, c.y - r * 0.75f, c.x + r * 0.75f, c.y + r * 0.75f, r * 0.3f), pal.at("iron_dark"), ink, 2.6f, 7, false);
   for (int i = 0; i < 3; ++i) {
@@ -167,7 +168,7 @@ const std::vector<FxEntry>& FighterFxTable() {
        }},
       {"Qoru", "fist0", "Anchor Arm iron fist in flight", 192, 96, [](Image& i, const Figure& f, int p, Rgba) { Fist(i, f, p, {140, 48}, 26); }},
       {"Qoru", "quake0", "Quake Stomp shock wave along the floor", 256, 64, [](Image& i, const Figure&, int, Rgba c) {
-         datagen::Glow(i, datagen::Ellipse(128, 52, 90, 8), 20, Alpha(c, 0.8f), true);
+         GlowAdd(i, datagen::Ellipse(128, 52, 90, 8), 20, Alpha(c, 0.8f));
          Rays(i, {128, 60}, 9, 10, 56, 3, Alpha(Light(c, 0.5f), 0.9f), -kPi, 11);
        }},
   };
@@ -261,10 +262,10 @@ std::vector<Picture> SystemEffects(const datagen::Content& shared, const std::st
   };
   Rgba gold = shared.Color("gold"), azure = shared.Color("super_mid"), white{1, 1, 1, 1};
   add("superflash", "super flash at the fighter (drawn additive)", 256, 256, [&](Image& i) {
-    datagen::Glow(i, datagen::Circle(128, 128, 30), 90, Alpha(gold, 0.9f), true);
+    GlowAdd(i, datagen::Circle(128, 128, 30), 90, Alpha(gold, 0.9f));
     Rays(i, {128, 128}, 16, 20, 124, 5, Alpha(Light(gold, 0.5f), 0.9f), 0.1f, 3);
-    datagen::FillAdd(i, Star({128, 128}, 4, 10, 70, 0), datagen::Solid(Alpha(white, 0.9f)));
-    datagen::FillAdd(i, datagen::Circle(128, 128, 22), datagen::Radial({128, 128}, 22, {{0, white}, {1, Alpha(gold, 0.2f)}}));
+    FillAdd(i, Star({128, 128}, 4, 10, 70, 0), datagen::Solid(Alpha(white, 0.9f)));
+    FillAdd(i, datagen::Circle(128, 128, 22), datagen::Radial({128, 128}, 22, {{0, white}, {1, Alpha(gold, 0.2f)}}));
   });
   for (int k = 0; k < 3; ++k) {
     static const char* stems[3] = {"dust0", "dust1", "dust2"};
@@ -279,9 +280,9 @@ std::vector<Picture> SystemEffects(const datagen::Content& shared, const std::st
     });
   }
   add("gspark0", "guard spark, flash", 112, 112, [&](Image& i) {
-    datagen::Glow(i, datagen::Circle(56, 56, 14), 30, Alpha(azure, 0.8f), true);
-    datagen::FillAdd(i, Star({56, 56}, 6, 8, 40, 0.3f), datagen::Solid(Alpha(Light(azure, 0.6f), 0.9f)));
-    datagen::FillAdd(i, datagen::Circle(56, 56, 10), datagen::Solid(white));
+    GlowAdd(i, datagen::Circle(56, 56, 14), 30, Alpha(azure, 0.8f));
+    FillAdd(i, Star({56, 56}, 6, 8, 40, 0.3f), datagen::Solid(Alpha(Light(azure, 0.6f), 0.9f)));
+    FillAdd(i, datagen::Circle(56, 56, 10), datagen::Solid(white));
   });
   add("gspark1", "guard spark, ring fading", 112, 112, [&](Image& i) {
     datagen::Stroke(i, datagen::Circle(56, 56, 40), 6, datagen::Solid(Alpha(Light(azure, 0.5f), 0.8f)));
@@ -289,9 +290,9 @@ std::vector<Picture> SystemEffects(const datagen::Content& shared, const std::st
   });
   Rgba ember = shared.Color("ember");
   add("hspark0", "hit spark, impact star", 160, 160, [&](Image& i) {
-    datagen::Glow(i, datagen::Circle(80, 80, 16), 40, Alpha(ember, 0.9f), true);
-    datagen::FillAdd(i, Star({80, 80}, 8, 14, 64, 0.2f), datagen::Solid(Alpha(Light(ember, 0.5f), 0.95f)));
-    datagen::FillAdd(i, Star({80, 80}, 4, 6, 40, 0.0f), datagen::Solid(white));
+    GlowAdd(i, datagen::Circle(80, 80, 16), 40, Alpha(ember, 0.9f));
+    FillAdd(i, Star({80, 80}, 8, 14, 64, 0.2f), datagen::Solid(Alpha(Light(ember, 0.5f), 0.95f)));
+    FillAdd(i, Star({80, 80}, 4, 6, 40, 0.0f), datagen::Solid(white));
   });
   add("hspark1", "hit spark, burst", 160, 160, [&](Image& i) { Burst(i, {80, 80}, 70, ember, 0.45f, 21); });
   add("hspark2", "hit spark, fading ring", 160, 160, [&](Image& i) { Burst(i, {80, 80}, 76, ember, 0.95f, 22); });

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "light.h"
 #include "skeleton.h"
 
 namespace art {
@@ -167,7 +168,7 @@ Image DrawPose(const Figure& fig, const Pose& pose, int palette) {
   Image img(cv.width, cv.height);
   Rgba ink = fig.palettes[size_t(palette)].count("ink") ? fig.palettes[size_t(palette)].at("ink") : datagen::Hex(0x0d1020);
   for (const Item& it : Layout(fig, pose, palette, shift)) {
-    if (it.glow) datagen::Glow(img, it.shape, it.band * 2, datagen::WithAlpha(it.colour, 0.75f), true);
+    if (it.glow) GlowAdd(img, it.shape, it.band * 2, datagen::WithAlpha(it.colour, 0.75f));
     else DrawToon(img, it.shape, it.colour, ink, it.outline, it.band, it.flat);
   }
   return img;
