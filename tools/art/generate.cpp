@@ -23,26 +23,19 @@ namespace {
 
 datagen::Content Shared(const std::string& contentDir) { return datagen::LoadContent(contentDir + "/shared"); }
 
-struct Job {
-  std::string rel;  // path under the output root
-  std::function<Image()> draw;
-};
-
-// Runs the jobs on a few threads; the first failure is rethrown once all threads stopped.
-void RunJobs(const std::vector<Job>& jobs, int threads, const std::function<void(const Job&, const Image&)>& done) {
+// Runs the tasks on a few threads; the first failure is rethrown once all threads stopped.
+void RunTasks(const std::vector<std::function<void()>>& tasks, int threads) {
   std::atomic<size_t> next{0};
   std::mutex lock;
   std::exception_ptr failure;
   auto worker = [&] {
-    for (size_t i = next++; i < jobs.size(); i = next++) {
+    for (size_t i = next++; i < tasks.size(); i = next++) {
       try {
-        Image img = jobs[i].draw();
-        std::lock_guard<std::mutex> g(lock);
-        done(jobs[i], img);
+        tasks[i]();
       } catch (...) {
         std::lock_guard<std::mutex> g(lock);
         if (!failure) failure = std::current_exception();
-        next = jobs.size();
+        next = tasks.size();
       }
     }
   };
@@ -85,8 +78,6 @@ std::vector<Picture> SystemPictures(const std::string& contentDir) {
 
 int WriteAll(const std::string& contentDir, const std::string& outDir, int threads) {
   datagen::Content shared = Shared(contentDir);
-  std::vector<Job> jobs;
-  std::map<std::string, std::set<std::string>> keep;
   std::vector<Figure> figures;
   std::vector<std::vector<Pose>> poses;
   for (const char* name : kFighters) {
@@ -94,30 +85,30 @@ int WriteAll(const std::string& contentDir, const std::string& outDir, int threa
     figures.push_back(LoadFigure(dir + "/figure.toml"));
     poses.push_back(LoadPoses(dir + "/poses.toml"));
   }
+  datagen::Output out(outDir);
+  std::vector<std::function<void()>> tasks;
+  std::map<std::string, std::set<std::string>> keep;
   for (size_t f = 0; f < figures.size(); ++f) {
     for (int pal = 0; pal < 2; ++pal) {
       std::string folder = std::string(kFighters[f]) + "/" + std::to_string(pal);
       for (const Pose& pose : poses[f]) {
-        jobs.push_back({folder + "/" + pose.stem + ".png", [&, f, pal, pose] { return DrawPose(figures[f], pose, pal); }});
+        tasks.push_back([&, f, pal, folder, pose] { out.Png(folder + "/" + pose.stem + ".png", DrawPose(figures[f], pose, pal)); });
         keep[folder].insert(pose.stem);
       }
-      std::vector<Picture> fx = FighterEffects(shared, figures[f], pal);
-      for (Picture& p : fx) {
-        if (keep[folder].count(p.stem)) throw std::runtime_error(std::string(kFighters[f]) + ": pose \"" + p.stem + "\" has the name of an effect");
-        keep[folder].insert(p.stem);
-        auto img = std::make_shared<Image>(std::move(p.image));
-        jobs.push_back({folder + "/" + p.stem + ".png", [img] { return *img; }});
-      }
+      for (const std::string& stem : FighterEffectStems(kFighters[f]))
+        if (!keep[folder].insert(stem).second)
+          throw std::runtime_error(contentDir + "/" + kFighters[f] + "/poses.toml: pose \"" + stem + "\" has the name of an effect");
+      tasks.push_back([&, f, pal, folder] {
+        for (const Picture& p : FighterEffects(shared, figures[f], pal)) out.Png(folder + "/" + p.stem + ".png", p.image);
+      });
     }
   }
   std::vector<Picture> sys = SystemPictures(contentDir);
-  for (Picture& p : sys) {
+  for (const Picture& p : sys) {
     keep["System/0"].insert(p.stem);
-    auto img = std::make_shared<Image>(std::move(p.image));
-    jobs.push_back({"System/0/" + p.stem + ".png", [img] { return *img; }});
+    tasks.push_back([&out, &p] { out.Png("System/0/" + p.stem + ".png", p.image); });
   }
-  datagen::Output out(outDir);
-  RunJobs(jobs, threads, [&](const Job& job, const Image& img) { out.Png(job.rel, img); });
+  RunTasks(tasks, threads);
   for (const auto& [folder, stems] : keep) RemoveStale(fs::path(outDir) / folder, stems);
   return out.FilesWritten();
 }
