@@ -92,6 +92,18 @@ void Slash(Image& img, Vec2 c, float r, float thick, Rgba colour, float turn) {
                                                   {{0, {1, 1, 1, 1}}, {1, Alpha(colour, 0.3f)}}));
 }
 
+// Streaks of light trailing behind a dash (towards -x), brightest at the front.
+void Trail(Image& img, Rgba colour) {
+  float w = float(img.w), h = float(img.h);
+  for (int i = 0; i < 7; ++i) {
+    float y = h * (0.2f + 0.6f * float(i) / 6), len = w * (0.5f + 0.45f * datagen::Noise(float(i) * 2.3f, 0.7f, 31));
+    Vec2 head{w - 12 - float(i % 3) * 10, y};
+    FillAdd(img, RoundCone(head, {head.x - len, y}, 3.5f + float(i % 2) * 2, 0.5f),
+            datagen::Linear(head, {head.x - len, y}, {{0, Light(colour, 0.6f)}, {1, Alpha(colour, 0)}}));
+  }
+  GlowAdd(img, datagen::Ellipse(w - 40, h / 2, 30, h * 0.3f), 24, Alpha(colour, 0.5f));
+}
+
 // The iron fist that Qoru's Anchor Arm throws out, trailing speed lines.
 void Fist(Image& img, const Figure& fig, int palette, Vec2 c, float r) {
   const auto& pal = fig.palettes[size_t(palette)];
@@ -158,6 +170,7 @@ const std::vector<FxEntry>& FighterFxTable() {
       {"Velka", "slash0", "blade arc, rising cut", 192, 192, [](Image& i, const Figure&, int, Rgba c) { Slash(i, {96, 96}, 80, 22, c, -0.4f); }},
       {"Velka", "slash1", "blade arc, falling cut", 192, 192, [](Image& i, const Figure&, int, Rgba c) { Slash(i, {96, 96}, 80, 22, c, 0.5f); }},
       {"Velka", "slash2", "blade arc, finisher", 256, 256, [](Image& i, const Figure&, int, Rgba c) { Slash(i, {128, 128}, 112, 34, c, 0); }},
+      {"Velka", "trail", "Thousand Cuts speed trail, drawn behind the rush", 256, 128, [](Image& i, const Figure&, int, Rgba c) { Trail(i, c); }},
       {"Qoru", "rings0", "Roar shock rings, small", 192, 192, [](Image& i, const Figure&, int, Rgba c) {
          datagen::Stroke(i, datagen::Circle(96, 96, 40), 6, datagen::Solid(Alpha(c, 0.9f)));
          datagen::Stroke(i, datagen::Circle(96, 96, 60), 4, datagen::Solid(Alpha(c, 0.6f)));
