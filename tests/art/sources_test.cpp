@@ -56,6 +56,9 @@ TEST(PoseSource, ErrorsNameFileLineAndField) {
       {"[[pose]]\nstem = \"a\"\n", "p.toml:1: pose a.desc"},
       {"[[pose]]\nstem = \"a\"\ndesc = \"x\"\nair = 1\n", "p.toml:4: pose a.air: expected true or false"},
       {"[[pose]]\nstem = \"a\"\ndesc = \"x\"\nshow = [\"glow\", 2]\n", "p.toml:4: pose a.show: expected a string"},
+      {"[[pose]]\nstem = \"a\"\ndesc = \"x\"\ntorso = nan\n", "p.toml:4: pose a.torso: expected a number within"},
+      {"[[pose]]\nstem = \"a\"\ndesc = \"x\"\nroot = [0, -inf]\n", "p.toml:4: pose a.root: expected a number within"},
+      {"[[pose]]\nstem = \"a\"\ndesc = \"x\"\nhead = 1e9\n", "p.toml:4: pose a.head: expected a number within"},
       {"[[pose]]\nstem = \"a\"\ndesc = \"x\n", "p.toml:3:"},
       {"pose = 3\n", "p.toml"},
   };
@@ -97,6 +100,8 @@ TEST(FigureSource, ErrorsNameFileLineAndField) {
       {with("width = 120", "width = 121"), "canvas: width and height must be even"},
       {with("torso = 40", "torsoo = 40"), "f.toml:7: skeleton.torsoo: unknown field"},
       {with("radius = [6, 5]", "radius = [6]"), "f.toml:15: piece[0].radius"},
+      {with("radius = [6, 5]", "radius = [6, -5]"), "f.toml:15: piece[0].radius: sizes must be positive"},
+      {with("height = 200", "height = 4096"), "canvas: width and height must be even and within 16..2048"},
   };
   EXPECT_NO_THROW(art::ParseFigure(good, "f.toml"));
   for (const auto& [text, expect] : cases) {

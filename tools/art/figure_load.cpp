@@ -1,5 +1,6 @@
 #include <toml++/toml.h>
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -26,9 +27,13 @@ struct Reader {
   const toml::node* Get(const char* key) const { return t.get(key); }
   std::string Field(const char* key) const { return prefix + key; }
 
+  // Every number of a source is a size, an offset or an angle: beyond 10000 it is a typo,
+  // and inf or nan would poison the drawing.
   float Number(const toml::node& n, const std::string& field) const {
-    if (auto v = n.value<double>()) return float(*v);
-    Fail(path, &n, field, "expected a number");
+    auto v = n.value<double>();
+    if (!v) Fail(path, &n, field, "expected a number");
+    if (!std::isfinite(*v) || std::fabs(*v) > 10000) Fail(path, &n, field, "expected a number within -10000..10000");
+    return float(*v);
   }
   float Num(const char* key, float fallback) const {
     const toml::node* n = Get(key);
@@ -158,6 +163,9 @@ Piece ReadPiece(const Reader& r, const Figure& fig) {
     p.radius = r.Pair("radius", {8, 8});
     p.points = {r.Pair("center", {0, 0})};
   }
+  bool thin = p.kind == PieceKind::Ellipse || p.kind == PieceKind::Glow ? std::min(p.radius.x, p.radius.y) <= 0
+                                                                          : std::min(p.radius.x, p.radius.y) < 0;
+  if (thin || p.outline > 50) Fail(r.path, r.Get("radius") ? r.Get("radius") : &r.t, r.Field("radius"), "sizes must be positive and outlines at most 50");
   return p;
 }
 
@@ -181,8 +189,9 @@ Figure ParseFigure(const std::string& text, const std::string& path) {
   Vec2 anchor = c.Pair("anchor", {200, 340});
   fig.canvas.anchorX = int(anchor.x);
   fig.canvas.anchorY = int(anchor.y);
-  if (fig.canvas.width % 2 || fig.canvas.height % 2 || fig.canvas.width < 16 || fig.canvas.height < 16)
-    Fail(path, c.Get("width"), "canvas", "width and height must be even and at least 16");
+  if (fig.canvas.width % 2 || fig.canvas.height % 2 || fig.canvas.width < 16 || fig.canvas.height < 16 ||
+      fig.canvas.width > 2048 || fig.canvas.height > 2048)
+    Fail(path, c.Get("width"), "canvas", "width and height must be even and within 16..2048");
 
   Reader s{path, Section(path, root, "skeleton"), "skeleton."};
   s.OnlyKeys({"torso", "neck", "head", "upper", "fore", "hand", "thigh", "shin", "foot", "ankle", "shoulder", "hip", "depth"});
