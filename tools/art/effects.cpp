@@ -225,6 +225,7 @@ std::vector<Picture> TextPictures(const datagen::Content& shared, const std::str
   if (!list) throw std::runtime_error(path + ": text: expected [[text]] tables");
   std::vector<Picture> out;
   for (const auto& node : *list) {
+    if (!node.is_table()) throw std::runtime_error(path + ":" + std::to_string(node.source().begin.line) + ": text: expected a table");
     const toml::table& t = *node.as_table();
     int line = int(t.source().begin.line);
     auto where = [&](const char* key) { return path + ":" + std::to_string(line) + ": text." + key; };

@@ -173,34 +173,31 @@ Piece ReadPiece(const Reader& r, const Figure& fig) {
 
 Figure LoadFigure(const std::string& path) { return ParseFigure(ReadFile(path), path); }
 
-Figure ParseFigure(const std::string& text, const std::string& path) {
-  toml::table root = ParseText(text, path);
-  Figure fig;
-  Reader top{path, root, ""};
-  fig.name = top.Str("name", "");
-  if (fig.name.empty()) Fail(path, &root, "name", "missing");
-  fig.outline = top.Num("outline", fig.outline);
-  fig.farShade = top.Num("far_shade", fig.farShade);
+namespace {
 
-  Reader c{path, Section(path, root, "canvas"), "canvas."};
+Canvas ReadCanvas(const Reader& c) {
   c.OnlyKeys({"width", "height", "anchor"});
-  fig.canvas.width = int(c.Num("width", 400));
-  fig.canvas.height = int(c.Num("height", 360));
-  Vec2 anchor = c.Pair("anchor", {200, 340});
-  fig.canvas.anchorX = int(anchor.x);
-  fig.canvas.anchorY = int(anchor.y);
-  if (fig.canvas.width % 2 || fig.canvas.height % 2 || fig.canvas.width < 16 || fig.canvas.height < 16 ||
-      fig.canvas.width > 2048 || fig.canvas.height > 2048)
-    Fail(path, c.Get("width"), "canvas", "width and height must be even and within 16..2048");
+  Canvas cv;
+  cv.width = int(c.Num("width", float(cv.width)));
+  cv.height = int(c.Num("height", float(cv.height)));
+  Vec2 anchor = c.Pair("anchor", {float(cv.anchorX), float(cv.anchorY)});
+  cv.anchorX = int(anchor.x);
+  cv.anchorY = int(anchor.y);
+  if (cv.width % 2 || cv.height % 2 || cv.width < 16 || cv.height < 16 || cv.width > 2048 || cv.height > 2048)
+    Fail(c.path, c.Get("width"), "canvas", "width and height must be even and within 16..2048");
+  return cv;
+}
 
-  Reader s{path, Section(path, root, "skeleton"), "skeleton."};
+Skeleton ReadSkeleton(const Reader& s) {
   s.OnlyKeys({"torso", "neck", "head", "upper", "fore", "hand", "thigh", "shin", "foot", "ankle", "shoulder", "hip", "depth"});
-  Skeleton& k = fig.skeleton;
-  k = {s.Num("torso", k.torso), s.Num("neck", k.neck), s.Num("head", k.head), s.Num("upper", k.upper),
-       s.Num("fore", k.fore), s.Num("hand", k.hand), s.Num("thigh", k.thigh), s.Num("shin", k.shin),
-       s.Num("foot", k.foot), s.Num("ankle", k.ankle), s.Pair("shoulder", k.shoulder), s.Pair("hip", k.hip),
-       s.Num("depth", k.depth)};
+  Skeleton k;
+  return {s.Num("torso", k.torso), s.Num("neck", k.neck), s.Num("head", k.head), s.Num("upper", k.upper),
+          s.Num("fore", k.fore), s.Num("hand", k.hand), s.Num("thigh", k.thigh), s.Num("shin", k.shin),
+          s.Num("foot", k.foot), s.Num("ankle", k.ankle), s.Pair("shoulder", k.shoulder), s.Pair("hip", k.hip),
+          s.Num("depth", k.depth)};
+}
 
+void ReadPalettes(const std::string& path, const toml::table& root, Figure& fig) {
   const toml::array* pals = root["palette"].as_array();
   if (!pals || pals->size() != 2) Fail(path, &root, "palette", "expected two [[palette]] tables");
   for (size_t i = 0; i < 2; ++i) {
@@ -211,7 +208,22 @@ Figure ParseFigure(const std::string& text, const std::string& path) {
   }
   for (const auto& [key, colour] : fig.palettes[0])
     if (!fig.palettes[1].count(key)) Fail(path, pals->get(1), "palette." + key, "missing in the second palette");
+}
 
+}  // namespace
+
+Figure ParseFigure(const std::string& text, const std::string& path) {
+  toml::table root = ParseText(text, path);
+  Figure fig;
+  Reader top{path, root, ""};
+  top.OnlyKeys({"name", "outline", "far_shade", "canvas", "skeleton", "palette", "piece"});
+  fig.name = top.Str("name", "");
+  if (fig.name.empty()) Fail(path, &root, "name", "missing");
+  fig.outline = top.Num("outline", fig.outline);
+  fig.farShade = top.Num("far_shade", fig.farShade);
+  fig.canvas = ReadCanvas({path, Section(path, root, "canvas"), "canvas."});
+  fig.skeleton = ReadSkeleton({path, Section(path, root, "skeleton"), "skeleton."});
+  ReadPalettes(path, root, fig);
   const toml::array* pieces = root["piece"].as_array();
   if (!pieces) Fail(path, &root, "piece", "expected [[piece]] tables");
   for (size_t i = 0; i < pieces->size(); ++i) {
@@ -221,6 +233,35 @@ Figure ParseFigure(const std::string& text, const std::string& path) {
   }
   return fig;
 }
+
+namespace {
+
+// The angles and flags a pose writes, over what it took from its base. Show and hide are
+// never inherited: a base's glow or swapped prop is rarely wanted in the next pose.
+void ReadPoseFields(const Reader& r, Pose& p) {
+  p.desc = r.Str("desc", "");
+  if (p.desc.empty()) Fail(r.path, &r.t, r.Field("desc"), "every pose needs a one-line description");
+  p.root = r.Pair("root", p.root);
+  p.air = r.Bool("air", p.air);
+  p.torso = r.Num("torso", p.torso);
+  p.head = r.Num("head", p.head);
+  const char* arms[2] = {"near_arm", "far_arm"};
+  const char* legs[2] = {"near_leg", "far_leg"};
+  for (size_t i = 0; i < 2; ++i) {
+    if (r.Get(arms[i])) {
+      auto v = r.Numbers(arms[i], 3);
+      p.arm[i] = {v[0], v[1], v[2]};
+    }
+    if (r.Get(legs[i])) {
+      auto v = r.Numbers(legs[i], 3);
+      p.leg[i] = {v[0], v[1], v[2]};
+    }
+  }
+  p.show = r.Strings("show");
+  p.hide = r.Strings("hide");
+}
+
+}  // namespace
 
 std::vector<Pose> ParsePoses(const std::string& text, const std::string& path) {
   toml::table root = ParseText(text, path);
@@ -244,26 +285,11 @@ std::vector<Pose> ParsePoses(const std::string& text, const std::string& path) {
     if (!base.empty()) {
       if (!index.count(base)) Fail(path, r.Get("base"), r.Field("base"), "no earlier pose \"" + base + "\"");
       p = out[index.at(base)];
-      p.show.clear();
-      p.hide.clear();
     }
     p.stem = stem;
     p.base = base;
     p.line = int(t->source().begin.line);
-    p.desc = r.Str("desc", "");
-    if (p.desc.empty()) Fail(path, t, r.Field("desc"), "every pose needs a one-line description");
-    p.root = r.Pair("root", p.root);
-    p.air = r.Bool("air", p.air);
-    p.torso = r.Num("torso", p.torso);
-    p.head = r.Num("head", p.head);
-    const char* arms[2] = {"near_arm", "far_arm"};
-    const char* legs[2] = {"near_leg", "far_leg"};
-    for (int i = 0; i < 2; ++i) {
-      if (r.Get(arms[i])) { auto v = r.Numbers(arms[i], 3); p.arm[i] = {v[0], v[1], v[2]}; }
-      if (r.Get(legs[i])) { auto v = r.Numbers(legs[i], 3); p.leg[i] = {v[0], v[1], v[2]}; }
-    }
-    p.show = r.Strings("show");
-    p.hide = r.Strings("hide");
+    ReadPoseFields(r, p);
     index[stem] = out.size();
     out.push_back(std::move(p));
   }
