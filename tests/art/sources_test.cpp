@@ -36,7 +36,6 @@ near_arm = [88, 0, 0]
   EXPECT_EQ(poses[1].torso, 6);
   EXPECT_EQ(poses[1].arm[0][0], 88);
   EXPECT_EQ(poses[0].arm[0][0], 40);
-  EXPECT_EQ(poses[1].line, 6);  // its [[pose]] header
 }
 
 struct BadPose {

@@ -67,14 +67,13 @@ struct Figure {
 // on the floor (not from the shin), positive pointing the toes down.
 // Torso: from upright, positive leans forward; head: relative to the torso, positive nods.
 struct Pose {
-  std::string stem, desc, base;
+  std::string stem, desc;
   Vec2 root{0, 0};  // hip offset; y is ignored on the ground (the feet are set on the floor)
   bool air = false;
   float torso = 0, head = 0;
   std::array<std::array<float, 3>, 2> arm{};  // [near, far][shoulder, elbow, wrist]
   std::array<std::array<float, 3>, 2> leg{};  // [near, far][hip, knee, ankle]
   std::vector<std::string> show, hide;
-  int line = 0;
 };
 
 // Throws std::runtime_error naming file, line and field.

@@ -287,8 +287,6 @@ std::vector<Pose> ParsePoses(const std::string& text, const std::string& path) {
       p = out[index.at(base)];
     }
     p.stem = stem;
-    p.base = base;
-    p.line = int(t->source().begin.line);
     ReadPoseFields(r, p);
     index[stem] = out.size();
     out.push_back(std::move(p));
