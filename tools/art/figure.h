@@ -45,6 +45,7 @@ struct Piece {
   std::string tag;    // pieces with a tag can be hidden by a pose; optional ones must be shown
   bool optional = false;
   bool flat = false;  // no shading (eyes, stripes)
+  float opacity = 1;  // below 1: a see-through motion streak, never what a pose stands on
   float outline = -1;  // < 0: the figure's default
   std::vector<Vec2> points;
   Vec2 radius{0, 0};  // limb: radius at start and end; ellipse: rx, ry; line: half width in x

@@ -120,7 +120,7 @@ const std::set<std::string> kLimbBones = {"upper", "fore", "hand", "thigh", "shi
 const std::set<std::string> kLayers = {"back", "body", "front", "head", "top"};
 
 Piece ReadPiece(const Reader& r, const Figure& fig) {
-  r.OnlyKeys({"kind", "bone", "layer", "side", "color", "tag", "optional", "flat", "outline", "points", "radius",
+  r.OnlyKeys({"kind", "bone", "layer", "side", "color", "tag", "optional", "flat", "opacity", "outline", "points", "radius",
               "span", "width", "center"});
   Piece p;
   std::string kind = r.Str("kind", "limb");
@@ -143,6 +143,8 @@ Piece ReadPiece(const Reader& r, const Figure& fig) {
   p.tag = r.Str("tag", "");
   p.optional = r.Bool("optional", false);
   p.flat = r.Bool("flat", false);
+  p.opacity = r.Num("opacity", 1);
+  if (p.opacity <= 0 || p.opacity > 1) Fail(r.path, r.Get("opacity"), r.Field("opacity"), "expected a number in 0..1 above 0");
   p.outline = r.Num("outline", -1);
   if (p.kind == PieceKind::Poly || p.kind == PieceKind::Line) {
     const toml::node* n = r.Get("points");

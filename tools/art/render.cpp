@@ -80,6 +80,7 @@ struct Item {
   Rgba colour;
   float outline, band;
   bool flat, glow;
+  bool Streak() const { return glow || colour.a < 1; }
 };
 
 bool Visible(const Piece& p, const Pose& pose) {
@@ -129,7 +130,7 @@ std::vector<Item> Layout(const Figure& fig, const Pose& pose, int palette, Vec2 
   auto layer = [&](const std::string& name) {
     for (const Piece& p : fig.pieces)
       if ((p.bone == "torso" || p.bone == "head") && p.layer == name && Visible(p, pose))
-        items.push_back(MakeItem(fig, p, posed.Get(p.bone), pal.at(p.color), shift));
+        items.push_back(MakeItem(fig, p, posed.Get(p.bone), datagen::WithAlpha(pal.at(p.color), p.opacity), shift));
   };
   auto limb = [&](bool arm, int side) {
     for (const Piece& p : fig.pieces) {
@@ -137,7 +138,7 @@ std::vector<Item> Layout(const Figure& fig, const Pose& pose, int palette, Vec2 
       bool isLeg = p.bone == "thigh" || p.bone == "shin" || p.bone == "foot";
       if ((arm ? !isArm : !isLeg) || !Visible(p, pose)) continue;
       if (!p.side.empty() && p.side != (side == 0 ? "near" : "far")) continue;
-      Rgba c = pal.at(p.color);
+      Rgba c = datagen::WithAlpha(pal.at(p.color), p.opacity);
       if (side == 1) c = datagen::Mix({0.1f, 0.1f, 0.22f, c.a}, c, fig.farShade);
       items.push_back(MakeItem(fig, p, posed.Get((side == 0 ? "near_" : "far_") + p.bone), c, shift));
     }
@@ -162,7 +163,7 @@ Image DrawPose(const Figure& fig, const Pose& pose, int palette) {
   if (!pose.air) {
     float lowest = -1e9f;
     for (const Item& it : Layout(fig, pose, palette, {0, 0}))
-      if (!it.glow) lowest = std::max(lowest, it.shape.box.y1 + it.outline);
+      if (!it.Streak()) lowest = std::max(lowest, it.shape.box.y1 + it.outline);
     shift.y = float(cv.anchorY) - lowest;
   }
   Image img(cv.width, cv.height);
