@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "archive/archive.h"
 #include "disk_path.h"
 #include "file_read.h"
 #include "files_disk_table.h"
@@ -16,10 +17,6 @@ constexpr int64_t kLargestWholeFile = int64_t{1} << 30;
 
 FileAccessTable gTable = {};
 bool gTableInstalled = false;
-
-// Kept until the archive layer takes them over.
-char gArchiveExtension[64];
-char gArchiveKey[13];
 
 void WaitUntilIdle(const FileAccessTable& t, FileHandle file) {
   while (t.idle(file) == 0) Sleep(0);
@@ -36,21 +33,9 @@ const FileAccessTable& CurrentFileAccessTable() {
   return gTableInstalled ? gTable : DiskFileAccessTable();
 }
 
-int SetArchiveExtension(const char* extension) {
-  const size_t length = extension ? std::strlen(extension) : 0;
-  if (length == 0 || length >= sizeof gArchiveExtension) {
-    gArchiveExtension[0] = '\0';
-  } else {
-    std::memcpy(gArchiveExtension, extension, length + 1);
-  }
-  return 0;
-}
+int SetArchiveExtension(const char* extension) { return archive::SetArchiveExtension(extension); }
 
-int SetArchiveKey(const char* keyString) {
-  gArchiveKey[0] = '\0';
-  if (keyString) std::strncat(gArchiveKey, keyString, sizeof gArchiveKey - 1);
-  return 0;
-}
+int SetArchiveKey(const char* keyString) { return archive::SetArchiveKey(keyString); }
 
 FileHandle FileOpenRead(const char* path, int async) {
   return CurrentFileAccessTable().open(path, 0, 1, async);
@@ -129,9 +114,13 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& out) {
   return complete;
 }
 
-void FileLayerStart() { InstallFileAccessTable(DiskFileAccessTable()); }
+void FileLayerStart() {
+  archive::InitArchiveState();
+  InstallFileAccessTable(archive::ArchiveFileAccessTable());
+}
 
 void FileLayerStop() {
+  archive::EndArchives();
   CloseDiskTableFiles();
   ForgetDirectoryListings();
 }
