@@ -1,7 +1,11 @@
 #include "game/resources.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "game/input_history.h"
+#include "game/motion.h"
+#include "game/objects.h"
 #include "game/settings.h"
 #include "kit/kit.h"
 
@@ -71,4 +75,10 @@ void LoadResources() {
   ClearBattleRecords();
 }
 
-void ClearBattleRecords() {}
+void ClearBattleRecords() {
+  std::memset(static_cast<void*>(PlayerObjects), 0, sizeof PlayerObjects);
+  std::memset(&P1MotionSet, 0, sizeof P1MotionSet);
+  std::memset(&P2MotionSet, 0, sizeof P2MotionSet);
+  std::memset(&SystemMotionSet, 0, sizeof SystemMotionSet);
+  std::memset(&Replay, 0, sizeof Replay);
+}

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "game/battle_state.h"
+#include "game/char_select.h"
 #include "game/frame.h"
 #include "game/list_menu.h"
 #include "game/option_screen.h"
@@ -121,11 +123,8 @@ void RunTitle() {
 void FillBattleTables() {}
 void ClearBattleState() {}
 void ClearMatchWins() {}
-int SelectFighters(int) {
-  GameMode = ModeTitle;
-  return 1;
-}
-void ResetFighters() {}
+int SelectFighters(int resetCursors) { return CharacterSelectScene(resetCursors); }
+void ResetFighters() { ResetRound(); }
 int RunBattleScreen() { return 0; }
 int ChooseReplay() { return 1; }
 void LoadChosenReplay() {}
