@@ -11,6 +11,7 @@
 #include "game/fighter_load.h"
 #include "game/guard_flags.h"
 #include "game/objects.h"
+#include "game/resources.h"
 #include "kit/kit.h"
 #include "scripted.h"
 
@@ -217,6 +218,23 @@ TEST_F(LoadingTest, LoadingCounterRunsOverBothShownSetsAndThenRests) {
   EXPECT_EQ(LoadingCounter, 0);
   EXPECT_EQ(Scripted.pumps, 300);
   EXPECT_TRUE(counts.empty()) << "the loading screen reads no keys";
+}
+
+// Leaving a battle reloads the shared resources, which also forgets the fighters of the match.
+TEST_F(LoadingTest, LoadResourcesWipesTheRecordsOfTheLastMatch) {
+  std::snprintf(P1MotionSet.name, sizeof P1MotionSet.name, "Velka");
+  P2MotionSet.motions[4].frames[2].duration = 9;
+  SystemMotionSet.motions[0].frames[0].sprite.image = 77;
+  PlayerObjects[1][0].commandCount = 12;
+  PlayerObjects[0][9].active = 1;
+  Replay.p1Pos = 400;
+  LoadResources();
+  EXPECT_STREQ(P1MotionSet.name, "");
+  EXPECT_EQ(P2MotionSet.motions[4].frames[2].duration, 0);
+  EXPECT_EQ(SystemMotionSet.motions[0].frames[0].sprite.image, 0);
+  EXPECT_EQ(PlayerObjects[1][0].commandCount, 0);
+  EXPECT_EQ(PlayerObjects[0][9].active, 0);
+  EXPECT_EQ(Replay.p1Pos, 0);
 }
 
 class SetupTest : public LoadingTest {};
