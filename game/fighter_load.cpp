@@ -11,10 +11,10 @@
 #include "game/frame.h"
 #include "game/guard_flags.h"
 #include "game/objects.h"
+#include "game/replay.h"
 #include "kit/kit.h"
 
 FrameImageCache ImageCache;
-SelectCursor SelectRecords[2];
 int32_t LoadingCounter;
 
 namespace {

@@ -20,9 +20,6 @@ struct FrameImageCache {
 };
 
 extern FrameImageCache ImageCache;
-// The select records of the match in play (player 1's, player 2's), as the replay writer stores
-// them.
-extern SelectCursor SelectRecords[2];
 // Progress of the loading screen: 1..100 during player 1's set, 101..200 during player 2's,
 // back to 0 afterwards.
 extern int32_t LoadingCounter;

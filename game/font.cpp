@@ -30,9 +30,11 @@ void DrawFontText(int x, int y, const char* text, int align, float scale) {
   kit::GetImageSize(FontGlyphs[0], &width, &height);
   long long pen = left + width / 2;
   int centreY = y + height / 2;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p, pen += kPitch) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;
+       ++p, pen += kPitch) {
     if (*p & 0x80) break;
     int tile = FontTileOf(*p);
-    if (tile >= 0) kit::DrawImageRotated(static_cast<int>(pen), centreY, scale, 0.0, FontGlyphs[tile], 1, 0);
+    if (tile >= 0)
+      kit::DrawImageRotated(static_cast<int>(pen), centreY, scale, 0.0, FontGlyphs[tile], 1, 0);
   }
 }

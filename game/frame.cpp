@@ -36,7 +36,8 @@ static bool IsPadBit(int bit) { return static_cast<unsigned>(bit) < kPadBitCount
 void UpdateKeyCounters() {
   uint8_t keys[256] = {};
   FrameCalls.readKeyboardState(keys);
-  for (int code = 0; code < 256; ++code) KeyCounters[code] = keys[code] == 1 ? KeyCounters[code] + 1 : 0;
+  for (int code = 0; code < 256; ++code)
+    KeyCounters[code] = keys[code] == 1 ? KeyCounters[code] + 1 : 0;
 }
 
 // A key and the pad button it stands for count as one hold: the larger counter wins, so pressing

@@ -4,7 +4,17 @@
 #include <cstdint>
 
 // The eight functions of a player, in the order of PadConfig.
-enum PadFunction { PadLeft, PadUp, PadRight, PadDown, PadA, PadB, PadC, PadStart, PadFunctionCount };
+enum PadFunction {
+  PadLeft,
+  PadUp,
+  PadRight,
+  PadDown,
+  PadA,
+  PadB,
+  PadC,
+  PadStart,
+  PadFunctionCount
+};
 
 constexpr int kPadBitCount = 16;
 constexpr int kFpsRingSize = 60;

@@ -70,7 +70,9 @@ static void MoveBar(OptionRun* run, int step) {
 // Every key acts on a fresh press only; the first that applies wins.
 static OptionEnd ReadOptionKeys(OptionRun* run, int player) {
   OptionItem& item = run->menu->items[run->row];
-  auto pressed = [player](PadFunction function) { return IsPressed(GetFunctionCount(player, function)); };
+  auto pressed = [player](PadFunction function) {
+    return IsPressed(GetFunctionCount(player, function));
+  };
   if (pressed(PadUp)) {
     MoveBar(run, -1);
   } else if (pressed(PadDown)) {

@@ -10,10 +10,12 @@ static void BuildOptionMenu(OptionMenu* menu) {
   *menu = {};
   std::snprintf(menu->title, sizeof menu->title, "%s", " - Option Settings - ");
   menu->count = OptionKeyCount;
-  menu->items[OptionBgmVolume] = MakeOptionItem("BGM Volume", ReadOptionInRange(OptionBgmVolume),
-                                                AlignCentre, {"  0%", " 25%", " 50%", " 75%", "100%"});
-  menu->items[OptionSeVolume] = MakeOptionItem("SE Volume ", ReadOptionInRange(OptionSeVolume),
-                                               AlignCentre, {"  0%", " 25%", " 50%", " 75%", "100%"});
+  menu->items[OptionBgmVolume] =
+      MakeOptionItem("BGM Volume", ReadOptionInRange(OptionBgmVolume), AlignCentre,
+                     {"  0%", " 25%", " 50%", " 75%", "100%"});
+  menu->items[OptionSeVolume] =
+      MakeOptionItem("SE Volume ", ReadOptionInRange(OptionSeVolume), AlignCentre,
+                     {"  0%", " 25%", " 50%", " 75%", "100%"});
   menu->items[OptionWindowSize] = MakeOptionItem("WindowSize", ReadOptionInRange(OptionWindowSize),
                                                  AlignCentre, {"100%", "150%", "200%"});
   menu->items[OptionWinCount] = MakeOptionItem("Win Count ", ReadOptionInRange(OptionWinCount),

@@ -56,6 +56,5 @@ void LoadResources();
 // Plays an effect once, in the background, from its start.
 void PlaySoundEffect(SoundEffectSlot slot);
 
-// Wiring point for the battle engine: sets both players' object arrays, the three motion sets and
-// the replay record to zero. Empty until those records exist.
+// Sets the replay record, both players' object arrays and the three motion sets to zero.
 void ClearBattleRecords();

@@ -59,11 +59,20 @@ double WindowScale(int index) { return 1.0 + 0.5 * index; }
 
 void ApplyOption(OptionKey key, int index) {
   switch (key) {
-    case OptionBgmVolume: BgmVolume = VolumePercent(index); break;
-    case OptionSeVolume: ApplySeVolume(index); break;
-    case OptionWindowSize: kit::SetWindowScale(WindowScale(index)); break;
-    case OptionWinCount: RoundsToWin = index + 1; break;
-    case OptionKeyCount: break;
+    case OptionBgmVolume:
+      BgmVolume = VolumePercent(index);
+      break;
+    case OptionSeVolume:
+      ApplySeVolume(index);
+      break;
+    case OptionWindowSize:
+      kit::SetWindowScale(WindowScale(index));
+      break;
+    case OptionWinCount:
+      RoundsToWin = index + 1;
+      break;
+    case OptionKeyCount:
+      break;
   }
 }
 
@@ -78,8 +87,9 @@ void ReadPadConfig() {
     const char* key;
     PadFunction function;
   } kConfigKeys[PadFunctionCount] = {
-      {"Pad_Down", PadDown}, {"Pad_Left", PadLeft}, {"Pad_Right", PadRight}, {"Pad_Up", PadUp},
-      {"Pad_A", PadA},       {"Pad_B", PadB},       {"Pad_C", PadC},         {"Pad_Start", PadStart},
+      {"Pad_Down", PadDown}, {"Pad_Left", PadLeft},   {"Pad_Right", PadRight},
+      {"Pad_Up", PadUp},     {"Pad_A", PadA},         {"Pad_B", PadB},
+      {"Pad_C", PadC},       {"Pad_Start", PadStart},
   };
   for (const auto& entry : kConfigKeys) {
     PadConfig[entry.function] = ReadProfileInt("Config", entry.key, "");

@@ -8,7 +8,13 @@
 extern const char* const kOptionFile;
 
 // The four keys of the "Option" section, in the order the option screen shows and writes them.
-enum OptionKey { OptionBgmVolume, OptionSeVolume, OptionWindowSize, OptionWinCount, OptionKeyCount };
+enum OptionKey {
+  OptionBgmVolume,
+  OptionSeVolume,
+  OptionWindowSize,
+  OptionWinCount,
+  OptionKeyCount
+};
 
 struct OptionRange {
   const char* key;
@@ -17,8 +23,8 @@ struct OptionRange {
 };
 extern const OptionRange OptionRanges[OptionKeyCount];
 
-extern int32_t BgmVolume;    // music volume in percent: 0, 25, 50, 75 or 100
-extern int32_t RoundsToWin;  // 1..4
+extern int32_t BgmVolume;                    // music volume in percent: 0, 25, 50, 75 or 100
+extern int32_t RoundsToWin;                  // 1..4
 extern int32_t PadConfig[PadFunctionCount];  // pad bit of each function; outside 0..15 = dead
 
 // The profile value as a number: leading blanks and a sign, then digits; anything else gives 0.
@@ -30,9 +36,9 @@ void WriteOptionInt(const char* key, int value);
 // Puts an in-range index into effect: music volume, effect volume, window scale or rounds to win.
 void ApplyOption(OptionKey key, int index);
 
-int VolumePercent(int index);  // 0..4 -> 0, 25, 50, 75, 100
-int VolumeLevel(int percent);  // percent -> platform volume 0..255, remainder dropped
-double WindowScale(int index); // 0..2 -> 1.0, 1.5, 2.0
+int VolumePercent(int index);   // 0..4 -> 0, 25, 50, 75, 100
+int VolumeLevel(int percent);   // percent -> platform volume 0..255, remainder dropped
+double WindowScale(int index);  // 0..2 -> 1.0, 1.5, 2.0
 
 void ReadOptions();
 void ReadPadConfig();

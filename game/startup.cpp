@@ -5,6 +5,7 @@
 #include "game/battle_state.h"
 #include "game/char_select.h"
 #include "game/frame.h"
+#include "game/hit.h"
 #include "game/list_menu.h"
 #include "game/option_screen.h"
 #include "game/resources.h"
@@ -17,7 +18,14 @@
 
 int32_t GameMode;
 
-enum TitleChoice { ChoiceVersusCpu, ChoiceVersusHuman, ChoiceTraining, ChoiceReplay, ChoiceOption, ChoiceExit };
+enum TitleChoice {
+  ChoiceVersusCpu,
+  ChoiceVersusHuman,
+  ChoiceTraining,
+  ChoiceReplay,
+  ChoiceOption,
+  ChoiceExit
+};
 
 static bool StartPlatform() {
   kit::SetWindowTitle("Korvane Ver.1.01");
@@ -45,7 +53,7 @@ int WinMain() {
   ReadPadConfig();
   kit::SetDepthTest(1);
   kit::SetDepthWrite(1);
-  FillBattleTables();
+  InitHitReactions();
   LoadResources();
   RunTitle();
   kit::KitShutdown();
@@ -55,7 +63,8 @@ int WinMain() {
 static ListMenu TitleMenu;
 
 static void BuildTitleMenu() {
-  static const char* const kItems[] = {"VERSUS CPU", "VERSUS HUMAN", "TRAINING", "REPLAY", "OPTION", "EXIT"};
+  static const char* const kItems[] = {"VERSUS CPU", "VERSUS HUMAN", "TRAINING",
+                                       "REPLAY",     "OPTION",       "EXIT"};
   TitleMenu = {};
   std::snprintf(TitleMenu.title, sizeof TitleMenu.title, "%s", " - Korvane - ");
   for (const char* item : kItems) {
@@ -72,7 +81,7 @@ static bool PlayFromSelect(int selectMode, int resetCursors) {
   GameMode = selectMode;
   if (selectMode == ModeVersusHumanSelect) ClearMatchWins();
   if (SelectFighters(resetCursors) != 0) return false;
-  ResetFighters();
+  ResetRound();
   GameMode = selectMode + 1;
   return RunBattleScreen() != 0;
 }
@@ -81,22 +90,27 @@ static bool PlayReplay() {
   GameMode = ModeReplaySelect;
   if (ChooseReplay() != 0) return false;
   LoadChosenReplay();
-  ResetFighters();
+  ResetRound();
   GameMode = ModeReplayBattle;
   return RunBattleScreen() != 0;
 }
 
 static bool RunTitleChoice(int choice) {
   switch (choice) {
-    case ChoiceVersusCpu: return PlayFromSelect(ModeVersusCpuSelect, 1);
-    case ChoiceVersusHuman: return PlayFromSelect(ModeVersusHumanSelect, 0);
-    case ChoiceTraining: return PlayFromSelect(ModeTrainingSelect, 1);
-    case ChoiceReplay: return PlayReplay();
+    case ChoiceVersusCpu:
+      return PlayFromSelect(ModeVersusCpuSelect, 1);
+    case ChoiceVersusHuman:
+      return PlayFromSelect(ModeVersusHumanSelect, 0);
+    case ChoiceTraining:
+      return PlayFromSelect(ModeTrainingSelect, 1);
+    case ChoiceReplay:
+      return PlayReplay();
     case ChoiceOption:
       GameMode = ModeOption;
       RunOptionScreen();
       return false;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -107,7 +121,7 @@ void RunTitle() {
   int lastChoice = 0;
   bool reenter = false;
   for (;;) {
-    ClearBattleState();
+    Battle = BattleState{};
     if (!reenter) lastChoice = RunListMenu(kMenuPadsBoth, &TitleMenu);
     if (lastChoice == ChoiceExit) {
       GameMode = ModeExit;
@@ -118,13 +132,4 @@ void RunTitle() {
   }
 }
 
-// Until the battle side lands these behave as its screens would when left at once: the select
-// goes back to the title and no replay exists.
-void FillBattleTables() {}
-void ClearBattleState() {}
-void ClearMatchWins() {}
 int SelectFighters(int resetCursors) { return CharacterSelectScene(resetCursors); }
-void ResetFighters() { ResetRound(); }
-int RunBattleScreen() { return 0; }
-int ChooseReplay() { return 1; }
-void LoadChosenReplay() {}

@@ -27,11 +27,8 @@ void RunTitle();
 
 // Links to the battle side, filled in as those screens land. Until then the choices that need
 // them lead back to the title menu.
-void FillBattleTables();                 // InitHitReactions: hit-reaction and hit-stop tables
-void ClearBattleState();                 // Battle = {} at the start of every title pass
-void ClearMatchWins();                   // both versus-human MatchWins = 0
-int SelectFighters(int resetCursors);    // CharacterSelectScene; non-zero: back to the title
-void ResetFighters();                    // ResetRound
-int RunBattleScreen();                   // RunBattle; 1 when it stepped back to a select mode
-int ChooseReplay();                      // SelectReplay; non-zero: none chosen
-void LoadChosenReplay();                 // LoadReplay, then SetupFighters with its select records
+void ClearMatchWins();                 // both versus-human MatchWins = 0
+int SelectFighters(int resetCursors);  // CharacterSelectScene; non-zero: back to the title
+int RunBattleScreen();                 // RunBattle; 1 when it stepped back to a select mode
+int ChooseReplay();                    // SelectReplay; non-zero: none chosen
+void LoadChosenReplay();               // LoadReplay, then SetupFighters with its select records

@@ -13,6 +13,7 @@
 
 #include "file_read.h"
 #include "headless.h"
+#include "trace_file.h"
 #include "kit/window.h"
 
 namespace kit {
@@ -133,6 +134,7 @@ int KitInit() {
     return -1;
   }
   FileLayerStart();
+  if (!platform::TraceStart()) std::fprintf(stderr, "korvane: KORVANE_TRACE: cannot open the file\n");
   life.running = true;
   return 0;
 }
@@ -141,6 +143,7 @@ int KitShutdown() {
   platform::Life& life = platform::TheLife();
   if (!life.running) return -1;
   FileLayerStop();
+  platform::TraceStop();
   platform::StopDevices(life);
   platform::ReleaseLock(life);
   life.running = false;

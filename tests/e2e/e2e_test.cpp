@@ -51,12 +51,14 @@ std::string ReadText(const fs::path& path) {
 class EndToEnd : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("korvane-e2e-" + std::to_string(::getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ =
+        fs::temp_directory_path() / ("korvane-e2e-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::copy(KORVANE_DATA_DIR, dir_, fs::copy_options::recursive);
     std::ofstream(dir_ / "option.ini", std::ios::binary)
-        << "[Option]\r\nBGMvolume=0\r\nSEvolume=0\r\nWindowSizeRate=0\r\nWinCount=1\r\n" << kConfig;
+        << "[Option]\r\nBGMvolume=0\r\nSEvolume=0\r\nWindowSizeRate=0\r\nWinCount=1\r\n"
+        << kConfig;
   }
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir_);
@@ -98,17 +100,21 @@ int CountPixels(const Image& image, int x1, int y1, int x2, int y2, bool (*test)
 }
 
 bool IsBlack(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
-bool IsBarGrey(const uint8_t* p) { return p[0] >= 120 && p[0] <= 136 && p[1] == p[0] && p[2] == p[0]; }
+bool IsBarGrey(const uint8_t* p) {
+  return p[0] >= 120 && p[0] <= 136 && p[1] == p[0] && p[2] == p[0];
+}
 
 TEST_F(EndToEnd, ShowsTheTitleMenu) {
   ASSERT_EQ(Run({"KORVANE_CAPTURE=" + dir_.string(), "KORVANE_CAPTURE_FRAMES=57,58,59,60",
                  "KORVANE_QUIT_AFTER=64"}),
             0);
   Image frame;
-  ASSERT_TRUE(ReadPng(dir_ / "frame-000060.png", &frame) || ReadPng(dir_ / "frame-000059.png", &frame));
+  ASSERT_TRUE(ReadPng(dir_ / "frame-000060.png", &frame) ||
+              ReadPng(dir_ / "frame-000059.png", &frame));
   ASSERT_EQ(frame.width, 640);
   ASSERT_EQ(frame.height, 480);
-  // Six items: rows from y 144, 32 pixels each; the highlight bar on "VERSUS CPU" from x 110 to 530.
+  // Six items: rows from y 144, 32 pixels each; the highlight bar on "VERSUS CPU" from x 110 to
+  // 530.
   EXPECT_TRUE(IsBlack(frame.At(20, 20)));
   EXPECT_TRUE(IsBlack(frame.At(620, 460)));
   EXPECT_EQ(CountPixels(frame, 112, 146, 200, 174, IsBarGrey), 88 * 28) << "highlight bar";

@@ -1,8 +1,9 @@
+#include "game/frame.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "game/frame.h"
 #include "game/settings.h"
 #include "scripted_platform.h"
 
@@ -36,9 +37,11 @@ TEST_F(FrameServices, ReadingRules) {
     int count;
     bool pressed, held, repeating, odd;
   } cases[] = {
-      {-1, false, false, false, false}, {0, false, false, false, false}, {1, true, true, true, true},
-      {2, false, true, false, false},   {29, false, true, false, true},  {30, false, true, true, false},
-      {31, false, true, false, true},   {33, false, true, true, true},   {36, false, true, true, false},
+      {-1, false, false, false, false}, {0, false, false, false, false},
+      {1, true, true, true, true},      {2, false, true, false, false},
+      {29, false, true, false, true},   {30, false, true, true, false},
+      {31, false, true, false, true},   {33, false, true, true, true},
+      {36, false, true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
@@ -67,9 +70,9 @@ TEST_F(FrameServices, PadBitsCountPerPlayer) {
 TEST_F(FrameServices, KeyPressedWhileItsPadButtonIsHeldGivesNoNewPress) {
   UseSamplePadConfig();
   Scripted.script = [](int frame, ScriptedInput& in) {
-    in.pads[0] = 1 << 4;                       // pad A held from the first frame
-    in.keys[keys::kP1A] = frame >= 3;          // Z joins in the third
-    in.keys[keys::kP2Left] = frame >= 2;       // player 2's key only reaches player 2
+    in.pads[0] = 1 << 4;                  // pad A held from the first frame
+    in.keys[keys::kP1A] = frame >= 3;     // Z joins in the third
+    in.keys[keys::kP2Left] = frame >= 2;  // player 2's key only reaches player 2
   };
   std::vector<int> a;
   for (int i = 0; i < 4; ++i) {
@@ -125,8 +128,10 @@ TEST_F(FrameServices, WithoutConfigEveryKeyRaisesBitZero) {
   Frame();
   EXPECT_EQ(GetButtonCount(0, 0), 1);
   Frame();
-  EXPECT_EQ(GetButtonCount(0, 0), 1);  // a different key, but the same counter, restarted by the pad read
-  for (int f = PadLeft; f < PadFunctionCount; ++f) EXPECT_EQ(GetFunctionCount(0, PadFunction(f)), 1);
+  EXPECT_EQ(GetButtonCount(0, 0),
+            1);  // a different key, but the same counter, restarted by the pad read
+  for (int f = PadLeft; f < PadFunctionCount; ++f)
+    EXPECT_EQ(GetFunctionCount(0, PadFunction(f)), 1);
   EXPECT_EQ(GetButtonCount(1, 0), 0);
 }
 

@@ -81,13 +81,14 @@ TEST_F(ListMenuTest, WrapsAtBothEnds) {
       {3, 0, 0, {kP1Up, kP1A}, 2, 2, 0},
       {3, 2, 0, {kP1Down, kP1A}, 0, 0, 0},
       {11, 0, 0, {kP1Up, kP1A}, 10, 9, 1},
-      {11, 9, 0, {kP1Down, kP1A}, 10, 9, 1},   // scrolls, the bar stays on the tenth row
-      {11, 9, 1, {kP1Down, kP1A}, 0, 0, 0},    // past the last item: back to the first
-      {11, 0, 1, {kP1Up, kP1A}, 0, 0, 0},      // scrolls up, the bar stays on the first row
+      {11, 9, 0, {kP1Down, kP1A}, 10, 9, 1},  // scrolls, the bar stays on the tenth row
+      {11, 9, 1, {kP1Down, kP1A}, 0, 0, 0},   // past the last item: back to the first
+      {11, 0, 1, {kP1Up, kP1A}, 0, 0, 0},     // scrolls up, the bar stays on the first row
       {20, 5, 0, {kP1Up, kP1Up, kP1Down, kP1A}, 4, 4, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.count << " items from row " << c.cursor << " top " << c.top);
+    SCOPED_TRACE(testing::Message()
+                 << c.count << " items from row " << c.cursor << " top " << c.top);
     InstallScriptedPlatform();
     UseSamplePadConfig();
     ListMenu& menu = MakeList(c.count);
@@ -103,7 +104,8 @@ TEST_F(ListMenuTest, WrapsAtBothEnds) {
 TEST_F(ListMenuTest, HoldingDownRepeatsFromTheThirtiethFrameEveryThird) {
   ListMenu& menu = MakeList(20);
   const int holdFrames = 36;  // moves on hold frames 1, 30, 33 and 36
-  Script({{kLive, kLive + holdFrames - 1, kP1Down}, {kLive + holdFrames + 1, kLive + holdFrames + 1, kP1A}});
+  Script({{kLive, kLive + holdFrames - 1, kP1Down},
+          {kLive + holdFrames + 1, kLive + holdFrames + 1, kP1A}});
   EXPECT_EQ(RunListMenu(kMenuPadsBoth, &menu), 4);
 }
 
@@ -119,6 +121,14 @@ TEST_F(ListMenuTest, StartCancelsUnlessTheMenuForbidsIt) {
   ListMenu& locked = MakeList(4, true);
   Presses({kP1Start, kP1Down, kP1A});
   EXPECT_EQ(RunListMenu(kMenuPadsBoth, &locked), 1);
+}
+
+TEST_F(ListMenuTest, AMoveInTheFrameOfACancelIsNotStored) {
+  ListMenu& menu = MakeList(4);
+  menu.cursor = 1;
+  Script({{kLive, kLive, kP1Down}, {kLive, kLive, kP2Start}});
+  EXPECT_EQ(RunListMenu(kMenuPadsBoth, &menu), kListMenuCancelled);
+  EXPECT_EQ(menu.cursor, 1);
 }
 
 TEST_F(ListMenuTest, AWithStartChoosesAndOutOfRangeCursorReadsAsZero) {
@@ -145,7 +155,9 @@ TEST_F(ListMenuTest, BothPlayersInOneFrame) {
   ListMenu& menu = MakeList(4);
   menu.cursor = 1;
   // Player 1's Up and player 2's Down cancel out; then player 1's A wins over player 2's Start.
-  Script({{kLive, kLive, kP1Up}, {kLive, kLive, kP2Down}, {kLive + 2, kLive + 2, kP1A},
+  Script({{kLive, kLive, kP1Up},
+          {kLive, kLive, kP2Down},
+          {kLive + 2, kLive + 2, kP1A},
           {kLive + 2, kLive + 2, kP2Start}});
   EXPECT_EQ(RunListMenu(kMenuPadsBoth, &menu), 1);
 }
@@ -223,6 +235,14 @@ TEST_F(OptionMenuTest, StartCancelsKeepingTheValuesChanged) {
   Presses({kP1Left, kP1Down, kP1Start});
   EXPECT_EQ(RunOptionMenu(&menu), kOptionMenuCancelled);
   EXPECT_EQ(menu.items[0].value, 0);
+  EXPECT_EQ(menu.cursor, 1);
+}
+
+TEST_F(OptionMenuTest, AMoveInTheFrameOfACancelIsNotStored) {
+  OptionMenu& menu = MakeOptions();
+  menu.cursor = 1;
+  Script({{kLive, kLive, kP1Up}, {kLive, kLive, kP2Start}});
+  EXPECT_EQ(RunOptionMenu(&menu), kOptionMenuCancelled);
   EXPECT_EQ(menu.cursor, 1);
 }
 

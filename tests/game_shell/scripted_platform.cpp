@@ -26,7 +26,7 @@ static void SleepFor(int ms) {
 
 static int Pump() {
   ++Scripted.pumps;
-  return Scripted.failPumpFrom != 0 && Scripted.pumps >= Scripted.failPumpFrom ? -1 : 0;
+  return Scripted.pumps >= Scripted.failPumpFrom ? -1 : 0;
 }
 
 void InstallScriptedPlatform() {

@@ -18,7 +18,9 @@ struct ScriptedPlatform {
   int sleptMs = 0;
   int sleepCalls = 0;
   int pumps = 0;
-  int failPumpFrom = 0;  // the first pump (counted from 1) that fails; 0: none fails
+  // The first pump (counted from 1) that fails. By default a menu that never ends is closed
+  // after a few thousand frames, so the test fails instead of hanging.
+  int failPumpFrom = 10000;
 };
 
 extern ScriptedPlatform Scripted;

@@ -1,47 +1,19 @@
+#include "game/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "game/option_screen.h"
 #include "game/resources.h"
-#include "game/settings.h"
-#include "scripted_platform.h"
+#include "scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Runs each test in a fresh empty folder, where "./option.ini" is the test's own.
-class SettingsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    InstallScriptedPlatform();
-    home_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("korvane-settings-" + std::to_string(::getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::remove_all(dir_);
-  }
-  static void WriteIni(const std::string& text) { std::ofstream("option.ini", std::ios::binary) << text; }
-  static std::string ReadIni() {
-    std::ifstream in("option.ini", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  fs::path home_, dir_;
-};
+using SettingsTest = ScratchFolderTest;
 
 TEST_F(SettingsTest, MissingFileGivesTheDefaults) {
   BgmVolume = RoundsToWin = 99;
@@ -65,7 +37,8 @@ TEST_F(SettingsTest, OptionValuesAreBroughtIntoRange) {
       {"BGMvolume=7\nSEvolume=-3\nWindowSizeRate=5\nWinCount=9\n", 100, 0, 2, 4},
       {"BGMvolume=-3\nSEvolume=2\nWindowSizeRate=-1\nWinCount=0\n", 0, 2, 0, 1},
       {"BGMvolume=abc\nSEvolume= 4\nWindowSizeRate=1x\nWinCount=\n", 0, 4, 1, 1},
-      {"BGMvolume=99999999999999\nSEvolume=+3\nWindowSizeRate=2\nWinCount=-99999999999\n", 100, 3, 2, 1},
+      {"BGMvolume=99999999999999\nSEvolume=+3\nWindowSizeRate=2\nWinCount=-99999999999\n", 100, 3,
+       2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -87,8 +60,9 @@ TEST_F(SettingsTest, VolumeAndScaleTables) {
 }
 
 TEST_F(SettingsTest, ConfigIsStoredAsReadAndOutOfRangeBitsAreDead) {
-  WriteIni("[Config]\r\nPad_Down=0\r\nPad_Left=1\r\nPad_Right=2\r\nPad_Up=3\r\nPad_A=16\r\n"
-           "Pad_B=-1\r\nPad_C=6\r\n");
+  WriteIni(
+      "[Config]\r\nPad_Down=0\r\nPad_Left=1\r\nPad_Right=2\r\nPad_Up=3\r\nPad_A=16\r\n"
+      "Pad_B=-1\r\nPad_C=6\r\n");
   ReadPadConfig();
   EXPECT_EQ(PadConfig[PadRight], 2);
   EXPECT_EQ(PadConfig[PadUp], 3);

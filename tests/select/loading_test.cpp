@@ -11,6 +11,7 @@
 #include "game/fighter_load.h"
 #include "game/guard_flags.h"
 #include "game/objects.h"
+#include "game/replay.h"
 #include "game/resources.h"
 #include "kit/kit.h"
 #include "scripted.h"

@@ -8,6 +8,7 @@
 #include "game/fighter_load.h"
 #include "game/guard_flags.h"
 #include "game/objects.h"
+#include "game/replay.h"
 #include "game/startup.h"
 #include "scripted.h"
 

@@ -10,3 +10,4 @@
 #include "kit/files.h"
 #include "kit/disk.h"
 #include "kit/win32.h"
+#include "kit/trace.h"
