@@ -174,6 +174,8 @@ int main(int argc, char** argv) {
   kit::SetDefaultFontSize(30);
   kit::SetDefaultFontWeight(3);
   kit::SetDefaultFontStyle(3);
+  kit::SetDepthTest(1);
+  kit::SetDepthWrite(1);
   bool standIns = false;
   fs::path work = PrepareWorkspace(&standIns);
   std::printf("fighter sets: %s\n", standIns ? "stand-ins" : DataRoot().c_str());
