@@ -9,9 +9,8 @@
 #include "game/list_menu.h"
 #include "game/practice_menu.h"
 #include "game/resources.h"
+#include "game/round_flow.h"
 #include "game/startup.h"
-
-constexpr int32_t kPhaseLeaveBattle = 10;
 
 namespace {
 enum PauseEnd { PauseGoesOn, PauseToSelect, PauseToTitle };
@@ -76,7 +75,7 @@ static void CloseBattle(BattleState& state, bool stepBack) {
   ResetRound();
   state = BattleState{};
   if (stepBack) GameMode -= 1;
-  state.phase = kPhaseLeaveBattle;
+  state.phase = PhaseLeaveBattle;
 }
 
 void HandlePause(BattleState& state) {

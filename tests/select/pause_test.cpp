@@ -8,6 +8,7 @@
 #include "game/option_menu.h"
 #include "game/pause_menu.h"
 #include "game/practice_menu.h"
+#include "game/round_flow.h"
 #include "game/settings.h"
 #include "game/startup.h"
 #include "scripted.h"
@@ -81,7 +82,7 @@ TEST_F(PauseTest, ChoicesByModeAndWhatTheyDo) {
     EXPECT_EQ(GameMode, c.modeAfter) << c.what;
     EXPECT_GE(Scripted.reads, kLive) << c.what << ": the menu ran";
     if (c.closed) {
-      EXPECT_EQ(Battle.phase, 10) << c.what;
+      EXPECT_EQ(Battle.phase, PhaseLeaveBattle) << c.what;
       EXPECT_EQ(Battle.round, 0) << c.what << ": the state is cleared";
       EXPECT_EQ(Battle.frameCounter, 0) << c.what;
     } else {
