@@ -149,6 +149,21 @@ TEST_F(LoadingTest, ALongFileFillsTheSetAndAMissingOneLeavesItAsItWas) {
   EXPECT_EQ(Sprite(3, 0).image, 0) << "nothing to load: the frame has no duration";
 }
 
+// Names and stems that fill their fields without an ending zero make the longest paths there are.
+TEST_F(LoadingTest, NamesAndStemsWithoutAnEndingZero) {
+  SetFile file("");
+  std::memset(file.set.get(), 'x', sizeof *file.set);
+  file.Write("Tess");
+  std::string name(32, 'x');
+  WritePng("data/" + name + "/0/" + std::string(16, 'x') + ".png");
+  LoadMotionSet(Named("Tess"), 0, 0);
+  EXPECT_EQ(std::string(target->name, 32), name);
+  EXPECT_EQ(ImageCache.count, 1);
+  EXPECT_EQ(std::strlen(ImageCache.paths[0]), 62u);
+  EXPECT_TRUE(Alive(Sprite(99, 19).image));
+  EXPECT_EQ(Sprite(99, 19).image, Sprite(0, 0).image);
+}
+
 // The picture handles a file carries are left overs of the tool that wrote it: freeing the set
 // must never free a picture that now happens to have that number.
 TEST_F(LoadingTest, HandlesStoredInTheFileAreNeverFreed) {
