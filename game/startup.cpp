@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/battle_state.h"
+#include "game/char_select.h"
 #include "game/frame.h"
 #include "game/hit.h"
 #include "game/list_menu.h"
@@ -131,8 +132,4 @@ void RunTitle() {
   }
 }
 
-// Until the character select lands it behaves as if left at once: back to the title.
-int SelectFighters(int) {
-  GameMode = ModeTitle;
-  return 1;
-}
+int SelectFighters(int resetCursors) { return CharacterSelectScene(resetCursors); }
