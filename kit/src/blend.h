@@ -77,16 +77,18 @@ using V = __m128i;
 
 [[gnu::always_inline]] inline V Splat(int value) { return _mm_set1_epi16(short(value)); }
 
+// (y + (y >> 8)) >> 8 equals (y * 257) >> 16 for every whole y, and y stays below 65536.
 [[gnu::always_inline]] inline V Div255(V x) {
-  x = _mm_add_epi16(x, Splat(128));
-  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  return _mm_mulhi_epu16(_mm_add_epi16(x, Splat(128)), Splat(257));
 }
 
 [[gnu::always_inline]] inline V Mul(V x, V y) { return Div255(_mm_mullo_epi16(x, y)); }
 
+// d (255 - a) + s a as 255 d + (s - d) a: the lanes wrap on the way, but the sum lies in
+// 0..65025, so it comes out whole.
 [[gnu::always_inline]] inline V Lerp(V d, V s, V a) {
-  const V ia = _mm_sub_epi16(Splat(255), a);
-  return Div255(_mm_add_epi16(_mm_mullo_epi16(d, ia), _mm_mullo_epi16(s, a)));
+  const V d255 = _mm_sub_epi16(_mm_slli_epi16(d, 8), d);
+  return Div255(_mm_add_epi16(d255, _mm_mullo_epi16(_mm_sub_epi16(s, d), a)));
 }
 
 template <int Slot>

@@ -211,6 +211,12 @@ template <int Slot, bool Bright, bool Alpha>
   return Apply<Slot>(d, source, a);
 }
 
+// A sprite's body: plain draws copy it.
+[[gnu::always_inline]] inline bool AllSolid(__m128i texel) {
+  const __m128i solid = _mm_cmpeq_epi32(_mm_srli_epi32(texel, 24), _mm_set1_epi32(255));
+  return _mm_movemask_epi8(solid) == 0xFFFF;
+}
+
 template <int Slot, int Depth, bool Bright, bool Alpha>
 [[gnu::always_inline]] inline void ShadeFour(uint32_t* colour, float* depth, __m128i texel,
                                              const VectorPen& pen) {
@@ -221,9 +227,15 @@ template <int Slot, int Depth, bool Bright, bool Alpha>
   if ((Alpha || Depth != kNoTest) && _mm_movemask_epi8(keep) == 0xFFFF) return;
   __m128i* const at = reinterpret_cast<__m128i*>(colour);
   const __m128i d = _mm_loadu_si128(at);
-  const __m128i low = ShadeTwo<Slot, Bright, Alpha>(Low(d), Low(texel), pen);
-  const __m128i high = ShadeTwo<Slot, Bright, Alpha>(High(d), High(texel), pen);
-  _mm_storeu_si128(at, Select(keep, d, Narrow(low, high)));
+  __m128i out;
+  if (Slot == blend::kNone && Alpha && !Bright && AllSolid(texel)) {
+    out = _mm_and_si128(texel, _mm_set1_epi32(0xFFFFFF));
+  } else {
+    const __m128i low = ShadeTwo<Slot, Bright, Alpha>(Low(d), Low(texel), pen);
+    const __m128i high = ShadeTwo<Slot, Bright, Alpha>(High(d), High(texel), pen);
+    out = Narrow(low, high);
+  }
+  _mm_storeu_si128(at, Select(keep, d, out));
   WriteDepth<Depth>(depth, keep, depths, pen.depthValue);
 }
 
