@@ -507,6 +507,20 @@ void WalkPicture(const Picture& pic, const Mapping& m, Box box, const Limit& lim
   }
 }
 
+// The part [first, first + count) of an unscaled, unrotated run that reads inked texels.
+void TrimToInk(const Picture& pic, int64_t u, int64_t v, int64_t du, int64_t dv, int& first,
+               int& count) {
+  first = 0;
+  if (pic.inkLeft.empty() || dv != 0 || (du != kOne && du != -kOne)) return;
+  const int64_t row = v >> 32, column = u >> 32;
+  const int64_t left = pic.inkLeft[size_t(row)], right = pic.inkRight[size_t(row)];
+  // the run reads column + i forwards, column - i backwards
+  const int64_t lo = std::max<int64_t>(0, du == kOne ? left - column : column - right + 1);
+  const int64_t hi = std::min<int64_t>(count, du == kOne ? right - column : column - left + 1);
+  first = int(lo);
+  count = int(std::max<int64_t>(0, hi - lo));
+}
+
 template <class Limit = WholeRows>
 void DrawPlaced(const Picture& pic, const Placement& place, bool transparent,
                 const Limit& limit = {}) {
@@ -518,24 +532,32 @@ void DrawPlaced(const Picture& pic, const Placement& place, bool transparent,
   const Pen pen{g_state.brightness, g_state.param, g_state.depthValue};
   uint32_t* colour = surface::Colour();
   float* depth = surface::Depth();
-  WalkPicture(
-      pic, place.map, box, limit,
-      [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
-        const int at = y * kW + x;
-        span({colour + at, depth + at, count, pic.pixels.data(), pic.width, u, v, du, dv}, pen);
-      });
+  WalkPicture(pic, place.map, box, limit,
+              [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
+                int first = 0;
+                if (alpha) TrimToInk(pic, u, v, du, dv, first, count);
+                if (count == 0) return;
+                const int at = y * kW + x + first;
+                span({colour + at, depth + at, count, pic.pixels.data(), pic.width, u + first * du,
+                      v, du, dv},
+                     pen);
+              });
 }
 
 void MaskPlaced(const Picture& pic, const Placement& place, float value) {
   if (value != 0.0f) NoteDepthWritten(place.box, value);  // a shape never clears its whole box
   const Pen pen{0, 0, value};
   float* depth = surface::Depth();
-  WalkPicture(
-      pic, place.map, place.box, WholeRows{},
-      [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
-        const int at = y * kW + x;
-        MaskSpan({nullptr, depth + at, count, pic.pixels.data(), pic.width, u, v, du, dv}, pen);
-      });
+  WalkPicture(pic, place.map, place.box, WholeRows{},
+              [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
+                int first = 0;
+                TrimToInk(pic, u, v, du, dv, first, count);
+                if (count == 0) return;
+                const int at = y * kW + x + first;
+                MaskSpan({nullptr, depth + at, count, pic.pixels.data(), pic.width, u + first * du,
+                          v, du, dv},
+                         pen);
+              });
 }
 
 int DrawPivoted(int x, int y, double pivotX, double pivotY, double scale, double angle,
