@@ -211,10 +211,19 @@ template <int Slot, bool Bright, bool Alpha>
   return Apply<Slot>(d, source, a);
 }
 
-// A sprite's body: plain draws copy it.
 [[gnu::always_inline]] inline bool AllSolid(__m128i texel) {
   const __m128i solid = _mm_cmpeq_epi32(_mm_srli_epi32(texel, 24), _mm_set1_epi32(255));
   return _mm_movemask_epi8(solid) == 0xFFFF;
+}
+
+template <int Slot, bool Bright, bool Alpha>
+[[gnu::always_inline]] inline __m128i BlendFour(__m128i d, __m128i texel, const VectorPen& pen) {
+  using namespace blend::vec;
+  if constexpr (Slot == blend::kNone && !Bright && !Alpha) {
+    return _mm_and_si128(texel, _mm_set1_epi32(0xFFFFFF));
+  }
+  return Narrow(ShadeTwo<Slot, Bright, Alpha>(Low(d), Low(texel), pen),
+                ShadeTwo<Slot, Bright, Alpha>(High(d), High(texel), pen));
 }
 
 template <int Slot, int Depth, bool Bright, bool Alpha>
@@ -227,14 +236,9 @@ template <int Slot, int Depth, bool Bright, bool Alpha>
   if ((Alpha || Depth != kNoTest) && _mm_movemask_epi8(keep) == 0xFFFF) return;
   __m128i* const at = reinterpret_cast<__m128i*>(colour);
   const __m128i d = _mm_loadu_si128(at);
-  __m128i out;
-  if (Slot == blend::kNone && Alpha && !Bright && AllSolid(texel)) {
-    out = _mm_and_si128(texel, _mm_set1_epi32(0xFFFFFF));
-  } else {
-    const __m128i low = ShadeTwo<Slot, Bright, Alpha>(Low(d), Low(texel), pen);
-    const __m128i high = ShadeTwo<Slot, Bright, Alpha>(High(d), High(texel), pen);
-    out = Narrow(low, high);
-  }
+  // A sprite's body blends as an opaque picture does.
+  const __m128i out = Alpha && AllSolid(texel) ? BlendFour<Slot, Bright, false>(d, texel, pen)
+                                               : BlendFour<Slot, Bright, Alpha>(d, texel, pen);
   _mm_storeu_si128(at, Select(keep, d, out));
   WriteDepth<Depth>(depth, keep, depths, pen.depthValue);
 }
@@ -292,6 +296,7 @@ int FillFours(const FillRun& run, uint32_t source, uint32_t a, float depthValue)
   if (!g_vectorSpans) return 0;
   const V wideSource = Low(_mm_set1_epi32(int(source)));
   const V wideA = Splat(int(a));
+  const V added = _mm_set1_epi32(int(blend::Scale(source, a)));
   const __m128 value = _mm_set1_ps(depthValue);
   int i = 0;
   for (; i + 4 <= run.count; i += 4) {
@@ -300,9 +305,13 @@ int FillFours(const FillRun& run, uint32_t source, uint32_t a, float depthValue)
     if (Depth != kNoTest && _mm_movemask_epi8(keep) == 0xFFFF) continue;
     V* const at = reinterpret_cast<V*>(run.colour + i);
     const V d = _mm_loadu_si128(at);
-    const V low = Apply<Slot>(Low(d), wideSource, wideA);
-    const V high = Apply<Slot>(High(d), wideSource, wideA);
-    _mm_storeu_si128(at, Select(keep, d, Narrow(low, high)));
+    V out;
+    if constexpr (Slot == blend::kAdd) {  // a saturating byte add is the whole blend
+      out = _mm_and_si128(_mm_adds_epu8(d, added), _mm_set1_epi32(0xFFFFFF));
+    } else {
+      out = Narrow(Apply<Slot>(Low(d), wideSource, wideA), Apply<Slot>(High(d), wideSource, wideA));
+    }
+    _mm_storeu_si128(at, Select(keep, d, out));
     WriteDepth<Depth>(run.depth + i, keep, depths, value);
   }
   return i;
