@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "game/battle_state.h"
+#include "game/char_select.h"
+#include "game/fighter_load.h"
 #include "game/list_menu.h"
 #include "game/settings.h"
 #include "game/startup.h"
@@ -33,8 +35,7 @@ void EndHistory(int player) {
 }
 
 bool SelectValid(const SelectCursor& select) {
-  return select.chosenSlot >= 0 && select.chosenSlot < kRosterPlaces &&
-         (select.palette == 0 || select.palette == 1);
+  return RosterName(select.chosenSlot) != nullptr && (select.palette == 0 || select.palette == 1);
 }
 
 void AddListItem(const kit::FileFindInfo& info) {
@@ -130,5 +131,7 @@ int ChooseReplay() {
   return LoadReplay() == 0 ? 0 : 1;
 }
 
-// Setting up the fighters from SelectRecords joins this with the fighter loading.
-void LoadChosenReplay() { LoadReplay(); }
+void LoadChosenReplay() {
+  LoadReplay();
+  SetupFighters(SelectRecords[0], SelectRecords[1]);
+}

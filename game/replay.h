@@ -6,7 +6,6 @@
 #include "game/input_history.h"
 #include "kit/types.h"
 
-constexpr int kRosterPlaces = 3;
 constexpr int kReplayListMost = 512;
 constexpr int kReplayStemMost = 63;
 

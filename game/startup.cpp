@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/battle_state.h"
+#include "game/char_select.h"
 #include "game/frame.h"
 #include "game/hit.h"
 #include "game/list_menu.h"
@@ -79,7 +80,7 @@ static void BuildTitleMenu() {
 static bool PlayFromSelect(int selectMode, int resetCursors) {
   GameMode = selectMode;
   if (selectMode == ModeVersusHumanSelect) ClearMatchWins();
-  if (SelectFighters(resetCursors) != 0) return false;
+  if (CharacterSelectScene(resetCursors) != 0) return false;
   ResetRound();
   GameMode = selectMode + 1;
   return RunBattleScreen() != 0;
@@ -129,10 +130,4 @@ void RunTitle() {
     reenter = RunTitleChoice(lastChoice);
     if (FrameCalls.pumpMessages() != 0) return;
   }
-}
-
-// Until the character select lands it behaves as if left at once: back to the title.
-int SelectFighters(int) {
-  GameMode = ModeTitle;
-  return 1;
 }

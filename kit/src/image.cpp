@@ -2,6 +2,7 @@
 // picture loaded later; every operation ignores handles that name nothing.
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <unordered_map>
 
 #include "kit/draw.h"
@@ -26,6 +27,22 @@ Picture* FindMutable(ImageHandle image) {
 bool AllOpaque(const Picture& picture) {
   return std::all_of(picture.pixels.begin(), picture.pixels.end(),
                      [](uint32_t pixel) { return (pixel >> 24) == 0xFF; });
+}
+
+void MarkInk(Picture& picture) {
+  picture.inkLeft.assign(size_t(picture.height), 0);
+  picture.inkRight.assign(size_t(picture.height), 0);
+  for (int y = 0; y < picture.height; ++y) {
+    const uint32_t* row = picture.pixels.data() + size_t(y) * picture.width;
+    auto inked = [](uint32_t pixel) { return (pixel >> 24) != 0; };
+    const uint32_t* first = std::find_if(row, row + picture.width, inked);
+    if (first == row + picture.width) continue;
+    const uint32_t* last = std::find_if(std::make_reverse_iterator(row + picture.width),
+                                        std::make_reverse_iterator(first), inked)
+                               .base();
+    picture.inkLeft[size_t(y)] = int(first - row);
+    picture.inkRight[size_t(y)] = int(last - row);
+  }
 }
 
 Picture CutTile(const Picture& sheet, int left, int top, int width, int height) {
@@ -58,6 +75,7 @@ bool CutTiles(const Picture& sheet, int tiles, int across, int tileWidth, int ti
 ImageHandle Add(Picture&& picture) {
   if (g_lastHandle == INT32_MAX) return -1;
   ++g_lastHandle;
+  MarkInk(picture);
   Store().emplace(g_lastHandle, std::move(picture));
   return g_lastHandle;
 }
@@ -115,6 +133,7 @@ int CopyScreenToImage(int x1, int y1, int x2, int y2, ImageHandle dst, int /*fla
     for (int x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;
   }
   target->opaque = picture::AllOpaque(*target);
+  picture::MarkInk(*target);
   return 0;
 }
 

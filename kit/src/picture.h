@@ -13,6 +13,10 @@ struct Picture {
   int height = 0;
   bool opaque = true;  // every pixel has alpha 255: transparent draws may skip blending
   std::vector<uint32_t> pixels;
+  // Per row, the columns from the first to past the last texel with alpha above zero (both 0
+  // for a clear row), so transparent draws skip the clear margins of a sprite; worked out when
+  // the picture is stored, empty (nothing skipped) for pictures drawn without being stored.
+  std::vector<int> inkLeft, inkRight;
 };
 
 // Decodes a whole PNG file image; false (and out left empty) on any damage.

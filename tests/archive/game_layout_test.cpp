@@ -21,7 +21,7 @@ std::vector<Bytes> RunGame(const std::string& layout, const std::string& scratch
   if (child == 0) {
     if (chdir(scratch.c_str()) != 0) _exit(127);
     setenv("KORVANE_CAPTURE", scratch.c_str(), 1);
-    setenv("KORVANE_CAPTURE_FRAMES", "60,100,300", 1);
+    setenv("KORVANE_CAPTURE_FRAMES", "60,101,301", 1);
     setenv("KORVANE_QUIT_AFTER", "310", 1);
     setenv("KORVANE_INPUT", "input.txt", 1);
     execl(KORVANE_EXE, "korvane", static_cast<char*>(nullptr));
@@ -31,7 +31,7 @@ std::vector<Bytes> RunGame(const std::string& layout, const std::string& scratch
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << layout;
   std::vector<Bytes> frames;
-  for (const char* frame : {"/frame-000060.png", "/frame-000100.png", "/frame-000300.png"})
+  for (const char* frame : {"/frame-000060.png", "/frame-000101.png", "/frame-000301.png"})
     frames.push_back(ReadHostFile(scratch + frame));
   return frames;
 }

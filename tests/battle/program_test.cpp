@@ -51,8 +51,8 @@ class ProgramTest : public BattleTest {
 };
 
 TEST_F(ProgramTest, ReplayPlaybackWritesOneTraceLinePerBattleFrame) {
-  WriteReplay(2);
-  ASSERT_EQ(Run(400), 0);
+  WriteReplay(3);
+  ASSERT_EQ(Run(700), 0);
   const auto lines = ReadLines((dir_ / "trace.tsv").string());
   ASSERT_GT(lines.size(), 200u);
   const auto header = SplitTabs(lines[0]);
@@ -73,11 +73,11 @@ TEST_F(ProgramTest, ReplayPlaybackWritesOneTraceLinePerBattleFrame) {
     fightFrames += f[4] == "1" && f[5] == "1";
   }
   EXPECT_GT(fightFrames, 100) << "round 1 is fought";
-  EXPECT_EQ(previousTick, 399) << "the last frame before the window closed";
+  EXPECT_EQ(previousTick, 699) << "the last frame before the window closed";
 }
 
 TEST_F(ProgramTest, AReplayNamingNoFighterIsNotPlayed) {
-  WriteReplay(5);
+  WriteReplay(2);
   ASSERT_EQ(Run(400), 0);
   EXPECT_TRUE(ReadLines((dir_ / "trace.tsv").string()).empty());
 }

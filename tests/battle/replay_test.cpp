@@ -28,7 +28,7 @@ std::vector<char> ReadFile(const std::string& path) {
 
 ReplayImage SampleImage() {
   ReplayImage image{};
-  image.p1Select.chosenSlot = 2;
+  image.p1Select.chosenSlot = 3;
   image.p1Select.palette = 1;
   image.p2Select.chosenSlot = 0;
   image.p2Select.hoveredSlot = -1;
@@ -101,7 +101,7 @@ TEST_F(ReplayTest, LoadReadsTheRoundsFileAndResetsThePositions) {
   EXPECT_EQ(Replay.p1Pos, 0);
   EXPECT_EQ(Replay.p2Pos, 0);
   EXPECT_EQ(Replay.roundsToWin, 3);
-  EXPECT_EQ(SelectRecords[0].chosenSlot, 2);
+  EXPECT_EQ(SelectRecords[0].chosenSlot, 3);
   EXPECT_EQ(SelectRecords[0].palette, 1);
 
   Battle.round = 2;
@@ -123,7 +123,7 @@ TEST_F(ReplayTest, SelectRecordsNamingNoFighterOrPaletteAreRefused) {
     int32_t chosenSlot;
     int32_t palette;
   };
-  const Case cases[] = {{0, 3, 0}, {0, -1, 0}, {1, 1000000, 1}, {0, 1, 2}, {1, 0, -1}};
+  const Case cases[] = {{0, 2, 0}, {0, 4, 0}, {0, -1, 0}, {1, 1000000, 1}, {0, 1, 2}, {1, 0, -1}};
   for (const Case& c : cases) {
     SetUpBattle(ModeReplaySelect, 1);
     ReplayImage image = SampleImage();
@@ -167,7 +167,7 @@ TEST_F(ReplayTest, TheListShowsEachMatchByItsFirstRound) {
   InstallFrameScript();
   ScriptChooseFirst();
   EXPECT_EQ(ChooseReplay(), 0);
-  EXPECT_EQ(SelectRecords[0].chosenSlot, 2) << "the chosen match's first round is read";
+  EXPECT_EQ(SelectRecords[0].chosenSlot, 3) << "the chosen match's first round is read";
 }
 
 // The traced columns of a frame, without the platform's tick.

@@ -1,6 +1,7 @@
 // .ha1 and .ai images printed as the same TOML the sources use (numbers in place of names). Any
 // byte the structured text cannot say (reserved bytes, odd flag values, stray bytes after a name)
 // is carried by [[patch]] tables, so compiling a dump always gives the file back.
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -18,8 +19,9 @@ bool Zero(const void* p, size_t n) {
 }
 
 std::string BoxText(const Box& b) {
-  return "[" + std::to_string(b.x1) + ", " + std::to_string(b.y1) + ", " + std::to_string(b.x2) + ", " +
-         std::to_string(b.y2) + "]";
+  char text[64];
+  std::snprintf(text, sizeof text, "[%d, %d, %d, %d]", b.x1, b.y1, b.x2, b.y2);
+  return text;
 }
 
 std::string Named(const Names& names, int v) {
