@@ -530,6 +530,38 @@ void TrimToInk(const Picture& pic, int64_t u, int64_t v, int64_t du, int64_t dv,
   count = int(std::max<int64_t>(0, hi - lo));
 }
 
+// The steps [first, last] of a run that read kept texels; every other step reads 0x00000000.
+void KeptSteps(const Picture& pic, int64_t u, int64_t v, int64_t du, int64_t dv, int count,
+               int64_t& first, int64_t& last) {
+  first = 0;
+  last = count - 1;
+  Constrain(u, du, int64_t{pic.cutLeft} * kOne, int64_t{pic.width - pic.cutRight} * kOne - 1,
+            first, last);
+  Constrain(v, dv, int64_t{pic.cutTop} * kOne, int64_t{pic.height - pic.cutBottom} * kOne - 1,
+            first, last);
+}
+
+// A run over the kept texels: picture positions move from the whole picture to the kept part,
+// then the clear ends of its row are skipped where the draw lets clear texels vanish.
+struct KeptRun {
+  int first, count;
+  int64_t u, v;
+};
+
+KeptRun Kept(const Picture& pic, int64_t u, int64_t v, int64_t du, int64_t dv, int64_t first,
+             int64_t last, bool trim) {
+  KeptRun run{int(first), int(last - first + 1), u + first * du - int64_t{pic.cutLeft} * kOne,
+              v + first * dv - int64_t{pic.cutTop} * kOne};
+  int skipped = 0;
+  if (trim) TrimToInk(pic, run.u, run.v, du, dv, skipped, run.count);
+  run.first += skipped;
+  run.u += skipped * du;
+  run.v += skipped * dv;
+  return run;
+}
+
+constexpr uint32_t kClearTexel = 0;
+
 template <class Limit = WholeRows>
 void DrawPlaced(const Picture& pic, const Placement& place, bool transparent,
                 const Limit& limit = {}) {
@@ -543,12 +575,22 @@ void DrawPlaced(const Picture& pic, const Placement& place, bool transparent,
   float* depth = surface::Depth();
   WalkPicture(pic, place.map, box, limit,
               [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
-                int first = 0;
-                if (alpha) TrimToInk(pic, u, v, du, dv, first, count);
-                if (count == 0) return;
-                const int at = y * kW + x + first;
-                span({colour + at, depth + at, count, pic.pixels.data(), pic.width, u + first * du,
-                      v, du, dv},
+                const int at = y * kW + x;
+                auto clear = [&](int64_t from, int64_t to) {  // an opaque draw paints them black
+                  if (alpha || from >= to) return;
+                  span({colour + at + from, depth + at + from, int(to - from), &kClearTexel, 1, 0,
+                        0, 0, 0},
+                       pen);
+                };
+                int64_t first, last;
+                KeptSteps(pic, u, v, du, dv, count, first, last);
+                if (first > last) return clear(0, count);
+                clear(0, first);
+                clear(last + 1, count);
+                const KeptRun run = Kept(pic, u, v, du, dv, first, last, alpha);
+                if (run.count == 0) return;
+                span({colour + at + run.first, depth + at + run.first, run.count,
+                      pic.pixels.data(), pic.StoredWidth(), run.u, run.v, du, dv},
                      pen);
               });
 }
@@ -559,12 +601,14 @@ void MaskPlaced(const Picture& pic, const Placement& place, float value) {
   float* depth = surface::Depth();
   WalkPicture(pic, place.map, place.box, WholeRows{},
               [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
-                int first = 0;
-                TrimToInk(pic, u, v, du, dv, first, count);
-                if (count == 0) return;
-                const int at = y * kW + x + first;
-                MaskSpan({nullptr, depth + at, count, pic.pixels.data(), pic.width, u + first * du,
-                          v, du, dv},
+                int64_t first, last;
+                KeptSteps(pic, u, v, du, dv, count, first, last);
+                if (first > last) return;
+                const KeptRun run = Kept(pic, u, v, du, dv, first, last, true);
+                if (run.count == 0) return;
+                const int at = y * kW + x + run.first;
+                MaskSpan({nullptr, depth + at, run.count, pic.pixels.data(), pic.StoredWidth(),
+                          run.u, run.v, du, dv},
                          pen);
               });
 }
