@@ -492,13 +492,14 @@ struct WholeRows {
   void operator()(int, int64_t&, int64_t&) const {}
 };
 
-// Walks the pixels of `box` whose centres map inside the picture, one row run at a time.
+// Walks the pixels of `box` whose centres map inside `area` of the picture (texel columns and
+// rows), one row run at a time.
 template <class Limit, class Emit>
-void WalkPicture(const Picture& pic, const Mapping& m, Box box, const Limit& limit, Emit&& emit) {
+void WalkPicture(Box area, const Mapping& m, Box box, const Limit& limit, Emit&& emit) {
   int64_t du, dv;
-  if (box.Empty() || !ToFixed(m.ux, du) || !ToFixed(m.vx, dv)) return;
-  const int64_t uLast = int64_t{pic.width} * kOne - 1;
-  const int64_t vLast = int64_t{pic.height} * kOne - 1;
+  if (box.Empty() || area.Empty() || !ToFixed(m.ux, du) || !ToFixed(m.vx, dv)) return;
+  const int64_t uFirst = int64_t{area.x0} * kOne, uLast = int64_t{area.x1} * kOne - 1;
+  const int64_t vFirst = int64_t{area.y0} * kOne, vLast = int64_t{area.y1} * kOne - 1;
   for (int y = box.y0; y < box.y1; ++y) {
     int64_t left = box.x0, right = box.x1 - 1;
     limit(y, left, right);
@@ -509,8 +510,8 @@ void WalkPicture(const Picture& pic, const Mapping& m, Box box, const Limit& lim
       continue;
     }
     int64_t first = 0, last = right - left;
-    Constrain(u, du, 0, uLast, first, last);
-    Constrain(v, dv, 0, vLast, first, last);
+    Constrain(u, du, uFirst, uLast, first, last);
+    Constrain(v, dv, vFirst, vLast, first, last);
     if (first > last) continue;
     emit(y, int(left + first), int(last - first + 1), u + first * du, v + first * dv, du, dv);
   }
@@ -530,6 +531,47 @@ void TrimToInk(const Picture& pic, int64_t u, int64_t v, int64_t du, int64_t dv,
   count = int(std::max<int64_t>(0, hi - lo));
 }
 
+Box WholeArea(const Picture& pic) { return {0, 0, pic.width, pic.height}; }
+
+Box KeptArea(const Picture& pic) {
+  return {pic.cutLeft, pic.cutTop, pic.width - pic.cutRight, pic.height - pic.cutBottom};
+}
+
+bool IsCut(const Picture& pic) {
+  return (pic.cutLeft | pic.cutTop | pic.cutRight | pic.cutBottom) != 0;
+}
+
+// The steps [first, last] of a run that read kept texels; every other step reads 0x00000000.
+void KeptSteps(const Picture& pic, int64_t u, int64_t v, int64_t du, int64_t dv, int count,
+               int64_t& first, int64_t& last) {
+  const Box kept = KeptArea(pic);
+  first = 0;
+  last = count - 1;
+  Constrain(u, du, int64_t{kept.x0} * kOne, int64_t{kept.x1} * kOne - 1, first, last);
+  Constrain(v, dv, int64_t{kept.y0} * kOne, int64_t{kept.y1} * kOne - 1, first, last);
+}
+
+// A run over the kept texels: picture positions move from the whole picture to the kept part,
+// then the clear ends of its row are skipped where the draw lets clear texels vanish.
+struct KeptRun {
+  int first, count;
+  int64_t u, v;
+};
+
+KeptRun Kept(const Picture& pic, int64_t u, int64_t v, int64_t du, int64_t dv, int64_t first,
+             int64_t last, bool trim) {
+  KeptRun run{int(first), int(last - first + 1), u + first * du - int64_t{pic.cutLeft} * kOne,
+              v + first * dv - int64_t{pic.cutTop} * kOne};
+  int skipped = 0;
+  if (trim) TrimToInk(pic, run.u, run.v, du, dv, skipped, run.count);
+  run.first += skipped;
+  run.u += skipped * du;
+  run.v += skipped * dv;
+  return run;
+}
+
+constexpr uint32_t kClearTexel = 0;
+
 template <class Limit = WholeRows>
 void DrawPlaced(const Picture& pic, const Placement& place, bool transparent,
                 const Limit& limit = {}) {
@@ -541,14 +583,29 @@ void DrawPlaced(const Picture& pic, const Placement& place, bool transparent,
   const Pen pen{g_state.brightness, g_state.param, g_state.depthValue};
   uint32_t* colour = surface::Colour();
   float* depth = surface::Depth();
-  WalkPicture(pic, place.map, box, limit,
+  // A transparent draw skips clear texels, so it walks the kept area alone; any other draw
+  // paints the cut borders too, as it painted the clear texels they held.
+  const bool paintsCut = !alpha && IsCut(pic);
+  WalkPicture(alpha ? KeptArea(pic) : WholeArea(pic), place.map, box, limit,
               [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
-                int first = 0;
-                if (alpha) TrimToInk(pic, u, v, du, dv, first, count);
-                if (count == 0) return;
-                const int at = y * kW + x + first;
-                span({colour + at, depth + at, count, pic.pixels.data(), pic.width, u + first * du,
-                      v, du, dv},
+                const int at = y * kW + x;
+                auto clear = [&](int64_t from, int64_t to) {
+                  if (from >= to) return;
+                  span({colour + at + from, depth + at + from, int(to - from), &kClearTexel, 1, 0,
+                        0, 0, 0},
+                       pen);
+                };
+                int64_t first = 0, last = count - 1;
+                if (paintsCut) {
+                  KeptSteps(pic, u, v, du, dv, count, first, last);
+                  if (first > last) return clear(0, count);
+                  clear(0, first);
+                  clear(last + 1, count);
+                }
+                const KeptRun run = Kept(pic, u, v, du, dv, first, last, alpha);
+                if (run.count == 0) return;
+                span({colour + at + run.first, depth + at + run.first, run.count,
+                      pic.pixels.data(), pic.StoredWidth(), run.u, run.v, du, dv},
                      pen);
               });
 }
@@ -557,14 +614,13 @@ void MaskPlaced(const Picture& pic, const Placement& place, float value) {
   if (value != 0.0f) NoteDepthWritten(place.box, value);  // a shape never clears its whole box
   const Pen pen{0, 0, value};
   float* depth = surface::Depth();
-  WalkPicture(pic, place.map, place.box, WholeRows{},
+  WalkPicture(KeptArea(pic), place.map, place.box, WholeRows{},
               [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
-                int first = 0;
-                TrimToInk(pic, u, v, du, dv, first, count);
-                if (count == 0) return;
-                const int at = y * kW + x + first;
-                MaskSpan({nullptr, depth + at, count, pic.pixels.data(), pic.width, u + first * du,
-                          v, du, dv},
+                const KeptRun run = Kept(pic, u, v, du, dv, 0, count - 1, true);
+                if (run.count == 0) return;
+                const int at = y * kW + x + run.first;
+                MaskSpan({nullptr, depth + at, run.count, pic.pixels.data(), pic.StoredWidth(),
+                          run.u, run.v, du, dv},
                          pen);
               });
 }
