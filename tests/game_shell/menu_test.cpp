@@ -62,14 +62,14 @@ TEST_F(ListMenuTest, MovesAndChooses) {
   Presses({kP1Down, kP1Down, kP1A});
   EXPECT_EQ(RunListMenu(kMenuPadsBoth, &menu), 2);
   EXPECT_EQ(menu.cursor, 2);
-  EXPECT_EQ(Scripted.frame, kLive + 4);
+  EXPECT_EQ(Scripted.reads, kLive + 4);
 }
 
 TEST_F(ListMenuTest, KeysOfTheOpeningFramesAreIgnored) {
   ListMenu& menu = MakeList(6);
   Script({{3, 3, kP1Down}, {kLive - 1, kLive - 1, kP1A}, {kLive + 2, kLive + 2, kP1A}});
   EXPECT_EQ(RunListMenu(kMenuPadsBoth, &menu), 0);
-  EXPECT_EQ(Scripted.frame, kLive + 2);
+  EXPECT_EQ(Scripted.reads, kLive + 2);
 }
 
 TEST_F(ListMenuTest, WrapsAtBothEnds) {
@@ -142,7 +142,7 @@ TEST_F(ListMenuTest, PadSelectorChoosesWhoseKeysCount) {
   ListMenu& menu = MakeList(4);
   Presses({kP1Down, kP2A}, kP2Down);  // player 2 moves first, player 1's A comes later
   EXPECT_EQ(RunListMenu(1, &menu), 1);
-  EXPECT_EQ(Scripted.frame, kLive + 2);
+  EXPECT_EQ(Scripted.reads, kLive + 2);
 
   InstallScriptedPlatform();
   UseSamplePadConfig();

@@ -46,7 +46,7 @@ TEST_F(TitleLoop, OptionLeadsBackToTheMenuWithTheHighlightOnOption) {
            {73, kP1A}});
   RunTitle();
   EXPECT_EQ(GameMode, ModeExit);
-  EXPECT_EQ(Scripted.frame, 73);
+  EXPECT_EQ(Scripted.reads, 73);
   EXPECT_EQ(ReadOptionInt("WinCount", -1), 1);
 }
 

@@ -61,7 +61,7 @@ struct SetFile {
 class LoadingTest : public testing::Test {
  protected:
   void SetUp() override {
-    InstallScriptedPlatform();
+    InstallSelectPlatform();
     std::memset(target.get(), 0, sizeof *target);
     LoadingCounter = 0;
   }

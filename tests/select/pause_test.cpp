@@ -33,7 +33,7 @@ std::vector<Hold> Presses(std::vector<int> keySequence) {
 class PauseTest : public testing::Test {
  protected:
   void SetUp() override {
-    InstallScriptedPlatform();
+    InstallSelectPlatform();
     Scripted.failPumpFrom = 1000;
     Battle = BattleState{};
     Battle.phase = 3;

@@ -1,42 +1,8 @@
 #include "scripted.h"
 
-#include <cstring>
-
-#include "game/frame.h"
-#include "game/settings.h"
-
-ScriptedPlatform Scripted;
-
-static int ReadKeyboard(uint8_t out[256]) {
-  Scripted.input = {};
-  ++Scripted.reads;
-  if (Scripted.script) Scripted.script(Scripted.reads, Scripted.input);
-  std::memcpy(out, Scripted.input.keys, 256);
-  return 0;
-}
-
-static int ReadPad(int pad) { return pad == 1 || pad == 2 ? Scripted.input.pads[pad - 1] : 0; }
-static int Milliseconds() { return Scripted.now; }
-static void SleepFor(int ms) { Scripted.now += ms; }
-
-static int Pump() {
-  ++Scripted.pumps;
-  return Scripted.failPumpFrom != 0 && Scripted.pumps >= Scripted.failPumpFrom ? -1 : 0;
-}
-
-void InstallScriptedPlatform() {
-  Scripted = ScriptedPlatform{};
-  FrameCalls = {ReadKeyboard, ReadPad, Milliseconds, SleepFor, Pump};
-  std::memset(KeyCounters, 0, sizeof KeyCounters);
-  std::memset(ButtonCounters, 0, sizeof ButtonCounters);
-  PadConfig[PadDown] = 0;
-  PadConfig[PadLeft] = 1;
-  PadConfig[PadRight] = 2;
-  PadConfig[PadUp] = 3;
-  PadConfig[PadA] = 4;
-  PadConfig[PadB] = 5;
-  PadConfig[PadC] = 6;
-  PadConfig[PadStart] = 11;
+void InstallSelectPlatform() {
+  InstallScriptedPlatform();
+  UseSamplePadConfig();
 }
 
 void ScriptReads(std::vector<Hold> holds) {

@@ -27,7 +27,7 @@ SelectCursor CursorAt(int x, int y, int pad) {
 
 class SelectScreenTest : public testing::Test {
  protected:
-  void SetUp() override { InstallScriptedPlatform(); }
+  void SetUp() override { InstallSelectPlatform(); }
 
   // Runs the screen until both have chosen, or for at most `frames` frames.
   int Run(int frames) {
@@ -68,7 +68,7 @@ TEST_F(SelectScreenTest, CursorsStopAtTheScreenEdges) {
       {630, 470, {kP1Right, kP1Down}, 640, 480},
   };
   for (const Case& c : cases) {
-    InstallScriptedPlatform();
+    InstallSelectPlatform();
     p1 = CursorAt(c.x, c.y, 0);
     std::vector<Hold> holds;
     for (int key : c.keys) holds.push_back({1, 20, key});
@@ -88,7 +88,7 @@ TEST_F(SelectScreenTest, HoverIsStrictlyWithinFortyPixelsOfACentre) {
       {372, 226, -1}, {372, 253, 3}, {372, 331, 3},  {372, 332, -1}, {439, 292, -1}, {266, 292, -1},
   };
   for (const Case& c : cases) {
-    InstallScriptedPlatform();
+    InstallSelectPlatform();
     p1 = CursorAt(c.x, c.y, 0);
     p2 = CursorAt(c.x, c.y, 0);
     ScriptSelectFrames({{1, 1, kP1A}});
@@ -198,7 +198,7 @@ TEST_F(SelectScreenTest, StartMenuContinueGoesOnAndReturnTitleResets) {
 }
 
 TEST(FadeTest, FadeOutDrawsTwentySixFramesToFullBlack) {
-  InstallScriptedPlatform();
+  InstallSelectPlatform();
   std::vector<int> seen;
   Scripted.script = [&seen](int, ScriptedInput&) { seen.push_back(SelectFade.value); };
   SelectFade = {120, FadeStateIn};
@@ -221,7 +221,7 @@ TEST(FadeTest, FadeOutDrawsTwentySixFramesToFullBlack) {
 }
 
 TEST(FadeTest, FadesStopAtAFailedPump) {
-  InstallScriptedPlatform();
+  InstallSelectPlatform();
   Scripted.failPumpFrom = 1;
   SelectFade = {0, FadeStateIn};
   ResetFade();
@@ -260,7 +260,7 @@ TEST_F(SelectSceneTest, ControlsAndTheComputerByMode) {
     int mode, p2Pad, cpu;
   } cases[] = {{ModeVersusHumanSelect, 1, 0}, {ModeTrainingSelect, 0, 0}, {ModeVersusCpuSelect, 0, 1}};
   for (const Case& c : cases) {
-    InstallScriptedPlatform();
+    InstallSelectPlatform();
     GameMode = c.mode;
     CpuControls[1].isCpu = 1;
     Scripted.failPumpFrom = 1;
@@ -290,7 +290,7 @@ TEST_F(SelectSceneTest, VersusHumanKeepsTheCursorsOfTheLastVisit) {
     int x, reset;
   } cases[] = {{0, 0}, {100, 1}};
   for (const Case& c : cases) {
-    InstallScriptedPlatform();
+    InstallSelectPlatform();
     SelectCursors[0] = CursorAt(c.x, 400, 0);
     SelectCursors[0].palette = 1;
     Scripted.failPumpFrom = 1;

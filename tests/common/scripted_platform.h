@@ -1,5 +1,5 @@
-// A scripted stand-in for the platform calls behind the frame services and the menu loops:
-// input per frame, a clock the test moves, and a message pump that fails on cue.
+// A scripted stand-in for the platform calls behind the frame services and the screen loops:
+// input per keyboard read, a clock the test moves, and a message pump that fails on cue.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -10,9 +10,9 @@ struct ScriptedInput {
 };
 
 struct ScriptedPlatform {
-  // Called once per keyboard read (once per frame) with the frame number counted from 1.
-  std::function<void(int frame, ScriptedInput& input)> script;
-  int frame = 0;
+  // Called once per keyboard read (once per frame in the menus) with the read counted from 1.
+  std::function<void(int read, ScriptedInput& input)> script;
+  int reads = 0;
   ScriptedInput input = {};
   int now = 0;
   int sleptMs = 0;
@@ -25,7 +25,8 @@ struct ScriptedPlatform {
 
 extern ScriptedPlatform Scripted;
 
-// Resets the script and every counter and clock of the frame services, and points them at it.
+// Resets the script and every counter and clock of the frame services, and points them at it;
+// the pad layout is left all zero.
 void InstallScriptedPlatform();
 // Key codes of the fixed keys.
 namespace keys {

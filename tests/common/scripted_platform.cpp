@@ -9,8 +9,8 @@ ScriptedPlatform Scripted;
 
 static int ReadKeyboard(uint8_t out[256]) {
   Scripted.input = {};
-  ++Scripted.frame;
-  if (Scripted.script) Scripted.script(Scripted.frame, Scripted.input);
+  ++Scripted.reads;
+  if (Scripted.script) Scripted.script(Scripted.reads, Scripted.input);
   std::memcpy(out, Scripted.input.keys, 256);
   return 0;
 }
