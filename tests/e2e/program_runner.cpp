@@ -88,12 +88,19 @@ ScratchGame::ScratchGame(const fs::path& root, const std::string& name, int winC
   fs::copy(root, dir_, fs::copy_options::recursive);
   std::ofstream(dir_ / "option.ini", std::ios::binary)
       << "[Option]\r\nBGMvolume=0\r\nSEvolume=0\r\nWindowSizeRate=0\r\nWinCount=" << winCount
-      << "\r\n[Config]\r\nPad_Down=0\r\nPad_Left=1\r\nPad_Right=2\r\nPad_Up=3\r\nPad_A=4\r\n"
-         "Pad_B=5\r\nPad_C=6\r\nPad_Start=13\r\n";
+      << "\r\n"
+      << kPadConfig;
 }
 
 ScratchGame::~ScratchGame() {
-  if (!keep_ && !testing::Test::HasFailure()) fs::remove_all(dir_);
+  if (!testing::Test::HasFailure()) fs::remove_all(dir_);
+}
+
+std::string ScratchGame::ReadFile(const std::string& name) const {
+  std::ifstream in(dir_ / name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -26,6 +27,11 @@ enum PadBit : unsigned {
   kC = 0x40,
   kStart = 0x2000,
 };
+
+// The "Config" section every scratch option.ini carries.
+constexpr const char kPadConfig[] =
+    "[Config]\r\nPad_Down=0\r\nPad_Left=1\r\nPad_Right=2\r\nPad_Up=3\r\nPad_A=4\r\nPad_B=5\r\n"
+    "Pad_C=6\r\nPad_Start=13\r\n";
 
 struct Layout {
   const char* name;
@@ -49,6 +55,8 @@ bool ParseTraceRow(const std::string& line, TraceRow* row);
 // KORVANE_INPUT text. Presses last four ticks: two frames of a menu, which reads every other tick.
 class InputScript {
  public:
+  InputScript() = default;
+  explicit InputScript(std::string text) : text_(std::move(text)) {}
   InputScript& Hold(int64_t from, int64_t to, const std::string& tokens);
   InputScript& Pad1(int64_t at, unsigned bits) { return Pad(1, at, bits); }
   InputScript& Pad2(int64_t at, unsigned bits) { return Pad(2, at, bits); }
@@ -81,7 +89,8 @@ struct RunResult {
   std::vector<TraceRow> trace;
 };
 
-// A scratch copy of one data root with an option.ini of the test's own; removed unless kept.
+// A scratch copy of one data root with an option.ini of the test's own (kOptionIni with the
+// given WinCount); removed unless the case failed.
 class ScratchGame {
  public:
   ScratchGame(const fs::path& root, const std::string& name, int winCount);
@@ -94,11 +103,10 @@ class ScratchGame {
   bool FrameNear(int64_t at, Image* out) const;
   std::vector<std::string> ReplayFiles() const;
   const fs::path& Dir() const { return dir_; }
-  void Keep() { keep_ = true; }
+  std::string ReadFile(const std::string& name) const;
 
  private:
   fs::path dir_;
-  bool keep_ = false;
 };
 
 // Capture list for KORVANE_CAPTURE_FRAMES: each tick and the three after it.
