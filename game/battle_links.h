@@ -30,6 +30,11 @@ struct WorldRect {
   int16_t bottom;
 };
 
+// A frame box placed in the world: mirrored for an object facing left, then moved to the
+// object's whole-pixel position, all in 16 bits. Defined by the engine, which places clash boxes
+// too.
+WorldRect ToWorldRect(const Box& box, const GameObject& object);
+
 constexpr int kClashAdd = 0;
 constexpr int kClashTest = 1;
 constexpr int kClashClear = 9;

@@ -3,12 +3,10 @@
 #include <cstdio>
 
 #include "game/afterimage.h"
-#include "game/collision.h"
 #include "game/engine.h"
 #include "game/frame.h"
 #include "game/guard_flags.h"
 #include "game/hud.h"
-#include "game/player_input.h"
 #include "game/resources.h"
 #include "game/round_flow.h"
 #include "game/settings.h"
@@ -19,9 +17,6 @@
 namespace {
 
 constexpr int kGroundY = 420;
-constexpr int kCameraTrail = 60;
-constexpr int kCameraLeftMost = -300;
-constexpr int kCameraRightMost = 300;
 
 GameObject (&P1)[kSlotsPerSide] = PlayerObjects[kOwnerP1];
 GameObject (&P2)[kSlotsPerSide] = PlayerObjects[kOwnerP2];
@@ -31,41 +26,6 @@ void StartMusic() {
   BgmHandle = kit::LoadSoundFile("./sound/BG/bg00.ogg", 3, -1);
   kit::SetSoundVolume(BgmVolume * 255 / 100, BgmHandle);
   kit::StartSound(BgmHandle, kit::kPlayLoop, 1);
-}
-
-void StepObjects() {
-  for (int i = 0; i < kSlotsPerSide; ++i) {
-    TickObject(P1[i], P1MotionSet);
-    TickObject(P2[i], P2MotionSet);
-    ApplyPhysics(P1[i]);
-    ApplyPhysics(P2[i]);
-  }
-  for (int i = 0; i < kSlotsPerSide; ++i) {
-    RunActionEvents(P1[i], P1MotionSet, P2[i], P2MotionSet);
-    RunActionEvents(P2[i], P2MotionSet, P1[i], P1MotionSet);
-  }
-}
-
-// Life lost by both fighters between the baselines and the judging is a trade.
-void ResolveHits() {
-  UpdateClashList(0, kClashClear, WorldRect{});
-  CheckTrade(P1[0], P2[0], 1);
-  DetectAllHits();
-  for (int i = 0; i < kSlotsPerSide; ++i) {
-    RunConditionEvents(P1[i], P1MotionSet, P2[i]);
-    RunConditionEvents(P2[i], P2MotionSet, P1[i]);
-  }
-  CheckTrade(P1[0], P2[0], 0);
-}
-
-// The announcer is ticked but neither moved nor given events.
-void StepSystemObjects() {
-  for (int i = 1; i < kSlotsPerSide; ++i) {
-    TickObject(S[i], SystemMotionSet);
-    ApplyPhysics(S[i]);
-    RunActionEvents(S[i], SystemMotionSet, P1[i], P1MotionSet);
-  }
-  TickObject(S[0], SystemMotionSet);
 }
 
 void DrawStage() {
@@ -134,35 +94,6 @@ constexpr const char* kTraceHeader =
     "\tp2.ko\tp2.objects";
 
 }  // namespace
-
-void MoveCamera(CameraState& camera, int fighter1X, int fighter2X) {
-  int target = (fighter1X + fighter2X) / 2 - 320;
-  if (target < kCameraLeftMost) target = kCameraLeftMost;
-  if (target + 640 > 940) target = kCameraRightMost;
-  const int drift = target - camera.x;
-  if (drift > kCameraTrail) camera.x = target - kCameraTrail;
-  if (drift < -kCameraTrail) camera.x = target + kCameraTrail;
-}
-
-void SetInputSides(GameObject& fighter1, GameObject& fighter2) {
-  if (fighter2.posX < fighter1.posX) {
-    fighter1.inputSide = 1;
-    fighter2.inputSide = 0;
-  } else if (fighter2.posX > fighter1.posX) {
-    fighter1.inputSide = 0;
-    fighter2.inputSide = 1;
-  }
-}
-
-void SimulateBattleFrame() {
-  ProcessPlayerInput(0, P1[0], P1MotionSet, P2[0], P2MotionSet, CpuControls[0], CpuAiData[0]);
-  ProcessPlayerInput(1, P2[0], P2MotionSet, P1[0], P1MotionSet, CpuControls[1], CpuAiData[1]);
-  StepObjects();
-  MoveCamera(Camera, P1[0].x, P2[0].x);
-  ResolveHits();
-  SetInputSides(P1[0], P2[0]);
-  StepSystemObjects();
-}
 
 void DrawBattleFrame() {
   DrawStage();

@@ -14,8 +14,6 @@ void DrawBattleFrame();
 
 // Trails the fighters' midpoint by 60 px once it drifts further, within -240..240.
 void MoveCamera(CameraState& camera, int fighter1X, int fighter2X);
-// The fighter further left reads its directions as facing right; equal positions change nothing.
-void SetInputSides(GameObject& fighter1, GameObject& fighter2);
 
 // Writes the trace header (once per file) and this frame's line, when a trace is open.
 void WriteBattleTrace();

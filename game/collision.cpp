@@ -151,17 +151,6 @@ void AlignShake(GameObject& object) {
 
 }  // namespace
 
-WorldRect ToWorldRect(const Box& box, const GameObject& object) {
-  int16_t left = box.x1;
-  int16_t right = box.x2;
-  if (object.facing == 1) {
-    left = static_cast<int16_t>(-box.x2);
-    right = static_cast<int16_t>(-box.x1);
-  }
-  return {static_cast<int16_t>(left + object.x), static_cast<int16_t>(box.y1 + object.y),
-          static_cast<int16_t>(right + object.x), static_cast<int16_t>(box.y2 + object.y)};
-}
-
 bool IsEmptyRect(const WorldRect& rect) {
   return rect.left == rect.right && rect.top == rect.bottom;
 }

@@ -17,9 +17,6 @@ struct ClashList {
 
 extern ClashList ClashLists[2];  // index 0 player 1's side, 1 player 2's side
 
-// A frame box placed in the world: mirrored for an object facing left, then moved to the
-// object's whole-pixel position, all in 16 bits.
-WorldRect ToWorldRect(const Box& box, const GameObject& object);
 bool IsEmptyRect(const WorldRect& rect);
 // Strict overlap of two non-empty rectangles; touching edges do not count.
 bool RectsOverlap(const WorldRect& a, const WorldRect& b);

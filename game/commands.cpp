@@ -72,20 +72,12 @@ int32_t PendingTime(int16_t hitStop, int32_t buffer) {
   return static_cast<int32_t>(time);
 }
 
-void ReturnToStance(GameObject& fighter, int motion) {
-  fighter.pending = 0;
-  fighter.motion = static_cast<uint8_t>(motion);
-  fighter.frame = 0;
-  fighter.frameTime = 0;
-  fighter.frameTick = 0;
-}
-
 bool IsWalking(const GameObject& fighter) {
   return fighter.motion == kMotionWalkForward || fighter.motion == kMotionWalkBack;
 }
 
 void StopWalking(GameObject& fighter) {
-  ReturnToStance(fighter, kMotionStand);
+  StartMotion(fighter, kMotionStand);
   UpdateFacing(1, fighter.owner);
 }
 
@@ -174,7 +166,7 @@ void RunNeutralFixups(GameObject& fighter) {
   if (IsWalking(fighter)) {
     StopWalking(fighter);
   } else if (fighter.motion == kMotionCrouch) {
-    ReturnToStance(fighter, kMotionCrouchEnd);
+    StartMotion(fighter, kMotionCrouchEnd);
   }
 }
 
@@ -184,6 +176,6 @@ void RunIdleFixups(GameObject& fighter, const MotionFrame& frame) {
     StopWalking(fighter);
   } else if (frame.posture == kPostureCrouching) {
     fighter.pending = 0;
-    if (fighter.motion != kMotionCrouchEnd) ReturnToStance(fighter, kMotionCrouchEnd);
+    if (fighter.motion != kMotionCrouchEnd) StartMotion(fighter, kMotionCrouchEnd);
   }
 }

@@ -23,9 +23,20 @@ void RunActionEvents(GameObject& object, const MotionSet& set, GameObject& oppon
                      const MotionSet& opponentSet);
 void RunConditionEvents(GameObject& object, const MotionSet& set, GameObject& opponent);
 
+// The battle frame's object work on both players' arrays, slot by slot, player 1's object first:
+// every object ticked and moved, then every object's action events.
+void StepPlayerObjects();
+// Every player object's condition events, after the hit judging.
+void RunPlayerConditions();
+// The system array after the fighters; the announcer in slot 0 is ticked but neither moved nor
+// given events.
+void StepSystemObjects();
+
 // Turns the given player's fighter towards the other (at once when immediate is 1) and sets both
 // fighters' input sides from their positions.
 void UpdateFacing(int immediate, int player);
+// The fighter further left reads its directions as facing right; equal positions change nothing.
+void SetInputSides(GameObject& fighter1, GameObject& fighter2);
 // mode 1 takes the life baselines; mode 0 judges a trade and spawns the trade mark.
 void CheckTrade(GameObject& fighter1, GameObject& fighter2, int mode);
 

@@ -14,11 +14,6 @@ namespace {
 
 bool IsPlayer(int player) { return player == kOwnerP1 || player == kOwnerP2; }
 
-void SetInputSides(GameObject& p1, GameObject& p2) {
-  p1.inputSide = p1.posX < p2.posX ? 0 : 1;
-  p2.inputSide = p1.inputSide == 0 ? 1 : 0;
-}
-
 // The side that comes off better, or -1 when nobody does.
 int TradeWinner(const GameObject& fighter1, const GameObject& fighter2, int32_t loss1,
                 int32_t loss2) {
@@ -42,6 +37,16 @@ int32_t FadeStep(int32_t max, int32_t count, int32_t divisor) {
 }
 
 }  // namespace
+
+void SetInputSides(GameObject& fighter1, GameObject& fighter2) {
+  if (fighter2.posX < fighter1.posX) {
+    fighter1.inputSide = 1;
+    fighter2.inputSide = 0;
+  } else if (fighter2.posX > fighter1.posX) {
+    fighter1.inputSide = 0;
+    fighter2.inputSide = 1;
+  }
+}
 
 void UpdateFacing(int immediate, int player) {
   if (!IsPlayer(player)) return;

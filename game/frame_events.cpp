@@ -37,9 +37,7 @@ void FollowHolder(GameObject& object, const GameObject& holder) {
 }
 
 void TechReset(GameObject& object) {
-  object.pending = 0;
-  object.motion = kMotionHitBody;
-  object.frame = object.frameTime = object.frameTick = 0;
+  StartMotion(object, kMotionHitBody);
   UpdateFacing(1, object.owner);
   object.frame = 0;
 }
@@ -290,21 +288,10 @@ void ArmJump(GameObject& object, int motion, int frame) {
   object.pendingFrame = static_cast<uint8_t>(frame);
 }
 
-WorldRect ToWorld(const Box& box, const GameObject& object) {
-  int16_t left = box.x1;
-  int16_t right = box.x2;
-  if (object.facing == 1) {
-    left = static_cast<int16_t>(-box.x2);
-    right = static_cast<int16_t>(-box.x1);
-  }
-  return {static_cast<int16_t>(left + object.x), static_cast<int16_t>(box.y1 + object.y),
-          static_cast<int16_t>(right + object.x), static_cast<int16_t>(box.y2 + object.y)};
-}
-
 bool ClashBoxOverlaps(const GameObject& object, const MotionFrame& frame) {
   for (const Box& box : frame.clashBoxes) {
     if (box.x1 == box.x2 && box.y1 == box.y2) continue;
-    if (UpdateClashList(object.owner, kClashTest, ToWorld(box, object))) return true;
+    if (UpdateClashList(object.owner, kClashTest, ToWorldRect(box, object))) return true;
   }
   return false;
 }
@@ -357,6 +344,17 @@ void RunConditionEvent(GameObject& object, GameObject& opponent, const FrameEven
 }
 
 }  // namespace
+
+WorldRect ToWorldRect(const Box& box, const GameObject& object) {
+  int16_t left = box.x1;
+  int16_t right = box.x2;
+  if (object.facing == 1) {
+    left = static_cast<int16_t>(-box.x2);
+    right = static_cast<int16_t>(-box.x1);
+  }
+  return {static_cast<int16_t>(left + object.x), static_cast<int16_t>(box.y1 + object.y),
+          static_cast<int16_t>(right + object.x), static_cast<int16_t>(box.y2 + object.y)};
+}
 
 void RunActionEvents(GameObject& object, const MotionSet& set, GameObject& opponent,
                      const MotionSet& opponentSet) {

@@ -82,14 +82,6 @@ void SetHorizontalShake(GameObject& object, int32_t frames) {
   object.shake.limitX = 5;
 }
 
-void StartMotion(GameObject& object, int motion) {
-  object.pending = 0;
-  object.motion = static_cast<uint8_t>(motion);
-  object.frame = 0;
-  object.frameTime = 0;
-  object.frameTick = 0;
-}
-
 void SetFlash(GameObject& object, int colour, int timed, int timer) {
   object.flashColour = colour;
   object.flashTimed = static_cast<uint8_t>(timed);

@@ -68,6 +68,14 @@ void SpawnObject(GameObject& object, int mode) {
   }
 }
 
+void StartMotion(GameObject& object, int motion) {
+  object.pending = 0;
+  object.motion = static_cast<uint8_t>(motion);
+  object.frame = 0;
+  object.frameTime = 0;
+  object.frameTick = 0;
+}
+
 void ResetFighter(GameObject& object, int owner) {
   constexpr size_t kRoundPart = offsetof(GameObject, active);
   std::memset(reinterpret_cast<unsigned char*>(&object) + kRoundPart, 0,

@@ -38,6 +38,13 @@ struct ShakeState {
   int32_t limitY;
 };
 
+// One step of a shake along one axis, for an object's shake and the screen's: the offset moves by
+// the velocity, which turns round at 0 and at the limit.
+inline void StepShakeAxis(int32_t& offset, int32_t& velocity, int32_t limit) {
+  offset += velocity;
+  if (offset >= limit || offset <= 0) velocity = -velocity;
+}
+
 constexpr int32_t kOwnerP1 = 0;
 constexpr int32_t kOwnerP2 = 1;
 constexpr int32_t kOwnerSystem = 9;
@@ -182,6 +189,9 @@ void SpawnObject(GameObject& object, int mode);
 
 // The per-round reset of one record: keeps the persistent part, clears the rest and places it.
 void ResetFighter(GameObject& object, int owner);
+
+// Puts the object at the start of a motion, dropping any switch that was pending.
+void StartMotion(GameObject& object, int motion);
 
 // The spawn template of an effect: a zero record with just these values set.
 void MakeEffectObject(GameObject& out, int owner, int motion, int facing, int x, int y,

@@ -126,14 +126,7 @@ void DrawWait(BattleState& state) {
   kit::SetBrightness(255, 255, 255);
 }
 
-void StartAnnouncement(int motion) {
-  GameObject& announcer = SystemObjects[0];
-  announcer.pending = 0;
-  announcer.motion = static_cast<uint8_t>(motion);
-  announcer.frame = 0;
-  announcer.frameTime = 0;
-  announcer.frameTick = 0;
-}
+void StartAnnouncement(int motion) { StartMotion(SystemObjects[0], motion); }
 
 void StartRound(BattleState& state) {
   StartAnnouncement(kSystemRoundStart);
@@ -246,11 +239,9 @@ void StepShake(BattleState& state) {
     state.shakeVelX = state.shakeVelY = state.shakeLimitX = state.shakeLimitY = 0;
     return;
   }
-  state.shakeY += state.shakeVelY;
   --state.shakeFrames;
-  state.shakeX += state.shakeVelX;
-  if (state.shakeX >= state.shakeLimitX || state.shakeX <= 0) state.shakeVelX = -state.shakeVelX;
-  if (state.shakeY >= state.shakeLimitY || state.shakeY <= 0) state.shakeVelY = -state.shakeVelY;
+  StepShakeAxis(state.shakeX, state.shakeVelX, state.shakeLimitX);
+  StepShakeAxis(state.shakeY, state.shakeVelY, state.shakeLimitY);
 }
 
 }  // namespace

@@ -57,11 +57,9 @@ double RadiansOf(int units, float extraDegrees) {
 
 void AdvanceShake(ShakeState& shake, int& x, int& y) {
   if (shake.frames <= 0) return;
-  shake.offsetY += shake.velY;
   --shake.frames;
-  shake.offsetX += shake.velX;
-  if (shake.offsetX >= shake.limitX || shake.offsetX <= 0) shake.velX = -shake.velX;
-  if (shake.offsetY >= shake.limitY || shake.offsetY <= 0) shake.velY = -shake.velY;
+  StepShakeAxis(shake.offsetX, shake.velX, shake.limitX);
+  StepShakeAxis(shake.offsetY, shake.velY, shake.limitY);
   x += shake.offsetX;
   y += shake.offsetY;
 }

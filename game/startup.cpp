@@ -80,7 +80,7 @@ static void BuildTitleMenu() {
 static bool PlayFromSelect(int selectMode, int resetCursors) {
   GameMode = selectMode;
   if (selectMode == ModeVersusHumanSelect) ClearMatchWins();
-  if (SelectFighters(resetCursors) != 0) return false;
+  if (CharacterSelectScene(resetCursors) != 0) return false;
   ResetRound();
   GameMode = selectMode + 1;
   return RunBattleScreen() != 0;
@@ -131,5 +131,3 @@ void RunTitle() {
     if (FrameCalls.pumpMessages() != 0) return;
   }
 }
-
-int SelectFighters(int resetCursors) { return CharacterSelectScene(resetCursors); }

@@ -25,10 +25,8 @@ int WinMain();
 // Returns when "EXIT" is chosen or the window is gone.
 void RunTitle();
 
-// Links to the battle side, filled in as those screens land. Until then the choices that need
-// them lead back to the title menu.
-void ClearMatchWins();                 // both versus-human MatchWins = 0
-int SelectFighters(int resetCursors);  // CharacterSelectScene; non-zero: back to the title
-int RunBattleScreen();                 // RunBattle; 1 when it stepped back to a select mode
-int ChooseReplay();                    // SelectReplay; non-zero: none chosen
-void LoadChosenReplay();               // LoadReplay, then SetupFighters with its select records
+// The title loop's links to the screens it runs, each defined with its screen.
+void ClearMatchWins();                 // round flow: both versus-human MatchWins = 0
+int RunBattleScreen();                 // battle loop: 1 when it stepped back to a select mode
+int ChooseReplay();                    // replay files: non-zero when none is chosen
+void LoadChosenReplay();               // replay files: then the fighters of its select records

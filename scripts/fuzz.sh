@@ -38,7 +38,7 @@ for t in "${targets[@]}"; do
   corpus="$build/fuzz-corpus/$name"
   mkdir -p "$corpus"
   echo "== $t for ${seconds}s"
-  if ! (cd "$build" && "./tests/archive_fuzz/$t" -max_total_time="$seconds" -timeout=10 \
+  if ! (cd "$build" && "./tests/archive/fuzz/$t" -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 "fuzz-corpus/$name" "fuzz-seeds/$name"); then
     echo "== $t found a problem (reproducer in $build/)" >&2
     status=1

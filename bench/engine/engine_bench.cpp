@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine_frame.h"
 #include "fakes.h"
 #include "game/battle_state.h"
 #include "game/engine.h"
@@ -58,35 +59,10 @@ void SetUpBattle() {
   }
 }
 
-void RunObjects() {
-  GameObject* a = PlayerObjects[kOwnerP1];
-  GameObject* b = PlayerObjects[kOwnerP2];
-  for (int i = 0; i < kSlotsPerSide; ++i) {
-    TickObject(a[i], P1MotionSet);
-    TickObject(b[i], P2MotionSet);
-    ApplyPhysics(a[i]);
-    ApplyPhysics(b[i]);
-  }
-  for (int i = 0; i < kSlotsPerSide; ++i) {
-    RunActionEvents(a[i], P1MotionSet, b[i], P2MotionSet);
-    RunActionEvents(b[i], P2MotionSet, a[i], P1MotionSet);
-  }
-  for (int i = 0; i < kSlotsPerSide; ++i) {
-    RunConditionEvents(a[i], P1MotionSet, b[i]);
-    RunConditionEvents(b[i], P2MotionSet, a[i]);
-  }
-  for (int i = 1; i < kSlotsPerSide; ++i) {
-    TickObject(SystemObjects[i], SystemMotionSet);
-    ApplyPhysics(SystemObjects[i]);
-    RunActionEvents(SystemObjects[i], SystemMotionSet, a[i], P1MotionSet);
-  }
-  TickObject(SystemObjects[0], SystemMotionSet);
-}
-
 void BM_BattleFrameOfObjects(benchmark::State& state) {
   SetUpBattle();
   for (auto _ : state) {
-    RunObjects();
+    RunEngineFrame();
     Fakes.clashTests.clear();
     benchmark::DoNotOptimize(PlayerObjects[0][0].posX);
   }

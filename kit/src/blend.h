@@ -3,6 +3,11 @@
 #pragma once
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define KIT_BLEND_VECTOR 1
+#endif
+
 namespace kit::blend {
 
 // Mode slots in dispatch order: none, alpha, add, inverse multiply, complement, multiply.
@@ -61,5 +66,60 @@ template <int Slot>
   if constexpr (Slot == kMultiply) return Mul(d, Lerp(0xFFFFFF, s, a));
   return d;
 }
+
+#ifdef KIT_BLEND_VECTOR
+
+// The same math on 16-bit lanes: one pixel is four lanes (blue, green, red, spare), so every
+// product stays below 65536 and the results match the word versions above bit for bit.
+namespace vec {
+
+using V = __m128i;
+
+[[gnu::always_inline]] inline V Splat(int value) { return _mm_set1_epi16(short(value)); }
+
+// (y + (y >> 8)) >> 8 equals (y * 257) >> 16 for every whole y, and y stays below 65536.
+[[gnu::always_inline]] inline V Div255(V x) {
+  return _mm_mulhi_epu16(_mm_add_epi16(x, Splat(128)), Splat(257));
+}
+
+[[gnu::always_inline]] inline V Mul(V x, V y) { return Div255(_mm_mullo_epi16(x, y)); }
+
+// d (255 - a) + s a as 255 d + (s - d) a: the lanes wrap on the way, but the sum lies in
+// 0..65025, so it comes out whole.
+[[gnu::always_inline]] inline V Lerp(V d, V s, V a) {
+  const V d255 = _mm_sub_epi16(_mm_slli_epi16(d, 8), d);
+  return Div255(_mm_add_epi16(d255, _mm_mullo_epi16(_mm_sub_epi16(s, d), a)));
+}
+
+template <int Slot>
+[[gnu::always_inline]] inline V Apply(V d, V s, V a) {
+  const V full = Splat(255);
+  if constexpr (Slot == kNone || Slot == kAlpha) return Lerp(d, s, a);
+  if constexpr (Slot == kAdd) return _mm_min_epi16(_mm_add_epi16(d, Mul(s, a)), full);
+  if constexpr (Slot == kInvMul) return Lerp(d, Mul(s, _mm_sub_epi16(full, d)), a);
+  if constexpr (Slot == kComplement) return Lerp(d, _mm_sub_epi16(full, s), a);
+  if constexpr (Slot == kMultiply) return Mul(d, Lerp(full, s, a));
+  return d;
+}
+
+// Pixels 0-1 and 2-3 of four 0x00RRGGBB words widened to lanes, and back.
+[[gnu::always_inline]] inline V Low(V x) { return _mm_unpacklo_epi8(x, _mm_setzero_si128()); }
+[[gnu::always_inline]] inline V High(V x) { return _mm_unpackhi_epi8(x, _mm_setzero_si128()); }
+[[gnu::always_inline]] inline V Narrow(V low, V high) {
+  return _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0xFFFFFF));
+}
+
+// Each pixel's spare lane (its alpha, in a widened texel) copied to its other three lanes.
+[[gnu::always_inline]] inline V SpreadAlpha(V x) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+
+// Where mask is set, from `a`; elsewhere from `b`.
+[[gnu::always_inline]] inline V Select(V mask, V a, V b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+}  // namespace vec
+#endif
 
 }  // namespace kit::blend

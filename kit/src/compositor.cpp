@@ -90,6 +90,9 @@ Box NoteDepthWritten(Box box, float value) {
 
 // ---- spans: one destination row run each ------------------------------------------------------
 
+// Off only in tests, which hold the vector spans to the plain per-pixel ones.
+bool g_vectorSpans = true;
+
 struct Pen {
   uint32_t brightness;
   uint32_t param;
@@ -104,6 +107,52 @@ struct PictureRun {
   int width;
   int64_t u, v, du, dv;  // picture position of the first pixel centre and its step, fixed point
 };
+
+// The texels a run reads, pixel by pixel and four at a time: unscaled, unrotated runs (plain and
+// mirrored draws, text, glyphs) read one picture row in order or in reverse.
+struct Forward {
+  const uint32_t* row;
+  uint32_t At(int i) const { return row[i]; }
+#ifdef KIT_BLEND_VECTOR
+  __m128i Four(int i) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)); }
+#endif
+};
+
+struct Backward {
+  const uint32_t* row;
+  uint32_t At(int i) const { return row[-i]; }
+#ifdef KIT_BLEND_VECTOR
+  __m128i Four(int i) const {
+    const __m128i ahead = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row - i - 3));
+    return _mm_shuffle_epi32(ahead, 0x1B);
+  }
+#endif
+};
+
+struct Mapped {
+  const uint32_t* pixels;
+  int64_t width, u, v, du, dv;
+  uint32_t At(int i) const { return pixels[((v + i * dv) >> 32) * width + ((u + i * du) >> 32)]; }
+#ifdef KIT_BLEND_VECTOR
+  __m128i Four(int i) const {
+    return _mm_setr_epi32(int(At(i)), int(At(i + 1)), int(At(i + 2)), int(At(i + 3)));
+  }
+#endif
+};
+
+template <class Visit>
+void WithTexels(const PictureRun& run, Visit&& visit) {
+  if (run.dv == 0 && (run.du == kOne || run.du == -kOne)) {
+    const uint32_t* row = run.pixels + (run.v >> 32) * run.width + (run.u >> 32);
+    if (run.du == kOne) {
+      visit(Forward{row});
+    } else {
+      visit(Backward{row});
+    }
+    return;
+  }
+  visit(Mapped{run.pixels, run.width, run.u, run.v, run.du, run.dv});
+}
 
 template <int Slot, int Depth, bool Bright, bool Alpha>
 [[gnu::always_inline]] inline void Shade(uint32_t& colour, float& depth, uint32_t texel,
@@ -122,35 +171,103 @@ template <int Slot, int Depth, bool Bright, bool Alpha>
   if (Depth == kTestAndWrite) depth = pen.depthValue;
 }
 
+#ifdef KIT_BLEND_VECTOR
+
+struct VectorPen {
+  __m128i brightness, param;
+  __m128 depthValue;
+  explicit VectorPen(const Pen& pen)
+      : brightness(blend::vec::Low(_mm_set1_epi32(int(pen.brightness)))),
+        param(blend::vec::Splat(int(pen.param))),
+        depthValue(_mm_set1_ps(pen.depthValue)) {}
+};
+
+// Lanes of the pixels that stay as they are: a failed depth test (a NaN fails too).
+template <int Depth>
+[[gnu::always_inline]] inline __m128i DepthFails(__m128 depths, __m128 value) {
+  if (Depth == kNoTest) return _mm_setzero_si128();
+  return _mm_castps_si128(_mm_cmpnle_ps(value, depths));
+}
+
+template <int Depth>
+[[gnu::always_inline]] inline void WriteDepth(float* depth, __m128i keep, __m128 depths,
+                                              __m128 value) {
+  if (Depth != kTestAndWrite) return;
+  const __m128 mask = _mm_castsi128_ps(keep);
+  _mm_storeu_ps(depth, _mm_or_ps(_mm_and_ps(mask, depths), _mm_andnot_ps(mask, value)));
+}
+
+// Two widened pixels of the screen and the picture blended.
+template <int Slot, bool Bright, bool Alpha>
+[[gnu::always_inline]] inline __m128i ShadeTwo(__m128i d, __m128i texel, const VectorPen& pen) {
+  using namespace blend::vec;
+  const __m128i source = Bright ? Mul(texel, pen.brightness) : texel;
+  if constexpr (Slot == blend::kNone && !Alpha) return source;
+  __m128i a = Slot == blend::kNone ? Splat(255) : pen.param;
+  if constexpr (Alpha) {
+    const __m128i alpha = SpreadAlpha(texel);
+    a = Slot == blend::kNone ? alpha : Div255(_mm_mullo_epi16(alpha, pen.param));
+  }
+  return Apply<Slot>(d, source, a);
+}
+
+[[gnu::always_inline]] inline bool AllSolid(__m128i texel) {
+  const __m128i solid = _mm_cmpeq_epi32(_mm_srli_epi32(texel, 24), _mm_set1_epi32(255));
+  return _mm_movemask_epi8(solid) == 0xFFFF;
+}
+
+template <int Slot, bool Bright, bool Alpha>
+[[gnu::always_inline]] inline __m128i BlendFour(__m128i d, __m128i texel, const VectorPen& pen) {
+  using namespace blend::vec;
+  if constexpr (Slot == blend::kNone && !Bright && !Alpha) {
+    return _mm_and_si128(texel, _mm_set1_epi32(0xFFFFFF));
+  }
+  return Narrow(ShadeTwo<Slot, Bright, Alpha>(Low(d), Low(texel), pen),
+                ShadeTwo<Slot, Bright, Alpha>(High(d), High(texel), pen));
+}
+
 template <int Slot, int Depth, bool Bright, bool Alpha>
-void PictureSpan(const PictureRun& run, const Pen& pen) {
+[[gnu::always_inline]] inline void ShadeFour(uint32_t* colour, float* depth, __m128i texel,
+                                             const VectorPen& pen) {
+  using namespace blend::vec;
+  const __m128 depths = Depth == kNoTest ? _mm_setzero_ps() : _mm_loadu_ps(depth);
+  __m128i keep = DepthFails<Depth>(depths, pen.depthValue);
+  if (Alpha) keep = _mm_or_si128(keep, _mm_cmpeq_epi32(_mm_srli_epi32(texel, 24), V{}));
+  if ((Alpha || Depth != kNoTest) && _mm_movemask_epi8(keep) == 0xFFFF) return;
+  __m128i* const at = reinterpret_cast<__m128i*>(colour);
+  const __m128i d = _mm_loadu_si128(at);
+  // A sprite's body blends as an opaque picture does.
+  const __m128i out = Alpha && AllSolid(texel) ? BlendFour<Slot, Bright, false>(d, texel, pen)
+                                               : BlendFour<Slot, Bright, Alpha>(d, texel, pen);
+  _mm_storeu_si128(at, Select(keep, d, out));
+  WriteDepth<Depth>(depth, keep, depths, pen.depthValue);
+}
+
+#endif
+
+template <int Slot, int Depth, bool Bright, bool Alpha, class Texels>
+[[gnu::always_inline]] inline void ShadeRun(const PictureRun& run, const Texels& texels,
+                                            const Pen& pen) {
   uint32_t* const colour = run.colour;
   float* const depth = run.depth;
   const int count = run.count;
-  const Pen local = pen;
-  // Unscaled, unrotated runs (plain and mirrored draws, text, glyphs) read one picture row in
-  // order, which the compiler can vectorise.
-  if (run.dv == 0 && (run.du == kOne || run.du == -kOne)) {
-    const uint32_t* row = run.pixels + (run.v >> 32) * run.width + (run.u >> 32);
-    if (run.du == kOne) {
-      for (int i = 0; i < count; ++i) {
-        Shade<Slot, Depth, Bright, Alpha>(colour[i], depth[i], row[i], local);
-      }
-    } else {
-      for (int i = 0; i < count; ++i) {
-        Shade<Slot, Depth, Bright, Alpha>(colour[i], depth[i], row[-i], local);
-      }
+  int i = 0;
+#ifdef KIT_BLEND_VECTOR
+  if (g_vectorSpans) {
+    const VectorPen wide(pen);
+    for (; i + 4 <= count; i += 4) {
+      ShadeFour<Slot, Depth, Bright, Alpha>(colour + i, depth + i, texels.Four(i), wide);
     }
-    return;
   }
-  const uint32_t* const pixels = run.pixels;
-  const int64_t width = run.width, du = run.du, dv = run.dv;
-  int64_t u = run.u;
-  int64_t v = run.v;
-  for (int i = 0; i < count; ++i, u += du, v += dv) {
-    Shade<Slot, Depth, Bright, Alpha>(colour[i], depth[i], pixels[(v >> 32) * width + (u >> 32)],
-                                      local);
-  }
+#endif
+  for (; i < count; ++i) Shade<Slot, Depth, Bright, Alpha>(colour[i], depth[i], texels.At(i), pen);
+}
+
+template <int Slot, int Depth, bool Bright, bool Alpha>
+void PictureSpan(const PictureRun& run, const Pen& pen) {
+  const Pen local = pen;
+  WithTexels(run,
+             [&](const auto& texels) { ShadeRun<Slot, Depth, Bright, Alpha>(run, texels, local); });
 }
 
 struct FillRun {
@@ -160,15 +277,48 @@ struct FillRun {
 };
 
 template <int Depth, class Op>
-[[gnu::always_inline]] inline void FillWith(const FillRun& run, float depthValue, Op op) {
+[[gnu::always_inline]] inline void FillWith(const FillRun& run, int from, float depthValue, Op op) {
   uint32_t* const colour = run.colour;
   float* const depth = run.depth;
   const int count = run.count;
-  for (int i = 0; i < count; ++i) {
+  for (int i = from; i < count; ++i) {
     if (Depth != kNoTest && !(depthValue <= depth[i])) continue;
     colour[i] = op(colour[i]);
     if (Depth == kTestAndWrite) depth[i] = depthValue;
   }
+}
+
+// The pixels a fill's vector loop covered: a multiple of four from the start.
+template <int Slot, int Depth>
+int FillFours(const FillRun& run, uint32_t source, uint32_t a, float depthValue) {
+#ifdef KIT_BLEND_VECTOR
+  using namespace blend::vec;
+  if (!g_vectorSpans) return 0;
+  const V wideSource = Low(_mm_set1_epi32(int(source)));
+  const V wideA = Splat(int(a));
+  const V added = _mm_set1_epi32(int(blend::Scale(source, a)));
+  const __m128 value = _mm_set1_ps(depthValue);
+  int i = 0;
+  for (; i + 4 <= run.count; i += 4) {
+    const __m128 depths = Depth == kNoTest ? _mm_setzero_ps() : _mm_loadu_ps(run.depth + i);
+    const V keep = DepthFails<Depth>(depths, value);
+    if (Depth != kNoTest && _mm_movemask_epi8(keep) == 0xFFFF) continue;
+    V* const at = reinterpret_cast<V*>(run.colour + i);
+    const V d = _mm_loadu_si128(at);
+    V out;
+    if constexpr (Slot == blend::kAdd) {  // a saturating byte add is the whole blend
+      out = _mm_and_si128(_mm_adds_epu8(d, added), _mm_set1_epi32(0xFFFFFF));
+    } else {
+      out = Narrow(Apply<Slot>(Low(d), wideSource, wideA), Apply<Slot>(High(d), wideSource, wideA));
+    }
+    _mm_storeu_si128(at, Select(keep, d, out));
+    WriteDepth<Depth>(run.depth + i, keep, depths, value);
+  }
+  return i;
+#else
+  (void)run, (void)source, (void)a, (void)depthValue;
+  return 0;
+#endif
 }
 
 // A uniform colour: whatever depends on the colour alone is worked out once per run.
@@ -181,44 +331,51 @@ void FillSpan(const FillRun& run, uint32_t source, uint32_t a, float depthValue)
       std::fill(run.colour, run.colour + run.count, target);
       return;
     }
-    const LerpTowards towards(target, a);
-    FillWith<Depth>(run, depthValue, [=](uint32_t d) { return towards(d); });
+  }
+  const int from = FillFours<Slot, Depth>(run, source, a, depthValue);
+  if constexpr (Slot == kNone || Slot == kAlpha || Slot == kComplement) {
+    const LerpTowards towards(Slot == kComplement ? ~source & 0xFFFFFF : source, a);
+    FillWith<Depth>(run, from, depthValue, [=](uint32_t d) { return towards(d); });
   } else if constexpr (Slot == kAdd) {
     const uint32_t added = Scale(source, a);
-    FillWith<Depth>(run, depthValue, [=](uint32_t d) { return AddSaturated(d, added); });
+    FillWith<Depth>(run, from, depthValue, [=](uint32_t d) { return AddSaturated(d, added); });
   } else if constexpr (Slot == kMultiply) {
     const uint32_t factor = Lerp(0xFFFFFF, source, a);
     if (factor == (factor & 0xFF) * 0x010101) {  // a grey factor: fades and darkening
-      FillWith<Depth>(run, depthValue, [=](uint32_t d) { return Scale(d, factor & 0xFF); });
+      FillWith<Depth>(run, from, depthValue, [=](uint32_t d) { return Scale(d, factor & 0xFF); });
     } else {
-      FillWith<Depth>(run, depthValue, [=](uint32_t d) { return Mul(d, factor); });
+      FillWith<Depth>(run, from, depthValue, [=](uint32_t d) { return Mul(d, factor); });
     }
   } else {
-    FillWith<Depth>(run, depthValue, [=](uint32_t d) { return Apply<Slot>(d, source, a); });
+    FillWith<Depth>(run, from, depthValue, [=](uint32_t d) { return Apply<Slot>(d, source, a); });
+  }
+}
+
+template <class Texels>
+[[gnu::always_inline]] inline void MaskRun(const PictureRun& run, const Texels& texels,
+                                           float value) {
+  float* const depth = run.depth;
+  const int count = run.count;
+  int i = 0;
+#ifdef KIT_BLEND_VECTOR
+  if (g_vectorSpans) {
+    const __m128 wide = _mm_set1_ps(value);
+    for (; i + 4 <= count; i += 4) {
+      const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(texels.Four(i), 24), __m128i{});
+      const __m128 keep = _mm_castsi128_ps(clear);
+      const __m128 old = _mm_loadu_ps(depth + i);
+      _mm_storeu_ps(depth + i, _mm_or_ps(_mm_and_ps(keep, old), _mm_andnot_ps(keep, wide)));
+    }
+  }
+#endif
+  for (; i < count; ++i) {
+    if (texels.At(i) >> 24) depth[i] = value;
   }
 }
 
 void MaskSpan(const PictureRun& run, const Pen& pen) {
-  float* const depth = run.depth;
-  const int count = run.count;
-  const float value = pen.depthValue;
-  if (run.dv == 0 && (run.du == kOne || run.du == -kOne)) {
-    const uint32_t* row = run.pixels + (run.v >> 32) * run.width + (run.u >> 32);
-    const int step = run.du == kOne ? 1 : -1;
-    for (int i = 0; i < count; ++i) {
-      if (row[i * step] >> 24) depth[i] = value;
-    }
-    return;
-  }
-  const uint32_t* const pixels = run.pixels;
-  const int64_t width = run.width, du = run.du, dv = run.dv;
-  int64_t u = run.u;
-  int64_t v = run.v;
-  for (int i = 0; i < count; ++i, u += du, v += dv) {
-    if (pixels[(v >> 32) * width + (u >> 32)] >> 24) depth[i] = value;
-  }
+  WithTexels(run, [&](const auto& texels) { MaskRun(run, texels, pen.depthValue); });
 }
-
 using PictureSpanFn = void (*)(const PictureRun&, const Pen&);
 using FillSpanFn = void (*)(const FillRun&, uint32_t, uint32_t, float);
 
@@ -253,6 +410,7 @@ struct Placement {
 };
 
 int64_t FloorDiv(int64_t a, int64_t b) {
+  if (b == kOne) return a >> 32;  // unscaled draws: a shift instead of a slow division
   const int64_t q = a / b;
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
@@ -334,13 +492,14 @@ struct WholeRows {
   void operator()(int, int64_t&, int64_t&) const {}
 };
 
-// Walks the pixels of `box` whose centres map inside the picture, one row run at a time.
+// Walks the pixels of `box` whose centres map inside `area` of the picture (texel columns and
+// rows), one row run at a time.
 template <class Limit, class Emit>
-void WalkPicture(const Picture& pic, const Mapping& m, Box box, const Limit& limit, Emit&& emit) {
+void WalkPicture(Box area, const Mapping& m, Box box, const Limit& limit, Emit&& emit) {
   int64_t du, dv;
-  if (box.Empty() || !ToFixed(m.ux, du) || !ToFixed(m.vx, dv)) return;
-  const int64_t uLast = int64_t{pic.width} * kOne - 1;
-  const int64_t vLast = int64_t{pic.height} * kOne - 1;
+  if (box.Empty() || area.Empty() || !ToFixed(m.ux, du) || !ToFixed(m.vx, dv)) return;
+  const int64_t uFirst = int64_t{area.x0} * kOne, uLast = int64_t{area.x1} * kOne - 1;
+  const int64_t vFirst = int64_t{area.y0} * kOne, vLast = int64_t{area.y1} * kOne - 1;
   for (int y = box.y0; y < box.y1; ++y) {
     int64_t left = box.x0, right = box.x1 - 1;
     limit(y, left, right);
@@ -351,12 +510,67 @@ void WalkPicture(const Picture& pic, const Mapping& m, Box box, const Limit& lim
       continue;
     }
     int64_t first = 0, last = right - left;
-    Constrain(u, du, 0, uLast, first, last);
-    Constrain(v, dv, 0, vLast, first, last);
+    Constrain(u, du, uFirst, uLast, first, last);
+    Constrain(v, dv, vFirst, vLast, first, last);
     if (first > last) continue;
     emit(y, int(left + first), int(last - first + 1), u + first * du, v + first * dv, du, dv);
   }
 }
+
+// The part [first, first + count) of an unscaled, unrotated run that reads inked texels.
+void TrimToInk(const Picture& pic, int64_t u, int64_t v, int64_t du, int64_t dv, int& first,
+               int& count) {
+  first = 0;
+  if (pic.inkLeft.empty() || dv != 0 || (du != kOne && du != -kOne)) return;
+  const int64_t row = v >> 32, column = u >> 32;
+  const int64_t left = pic.inkLeft[size_t(row)], right = pic.inkRight[size_t(row)];
+  // the run reads column + i forwards, column - i backwards
+  const int64_t lo = std::max<int64_t>(0, du == kOne ? left - column : column - right + 1);
+  const int64_t hi = std::min<int64_t>(count, du == kOne ? right - column : column - left + 1);
+  first = int(lo);
+  count = int(std::max<int64_t>(0, hi - lo));
+}
+
+Box WholeArea(const Picture& pic) { return {0, 0, pic.width, pic.height}; }
+
+Box KeptArea(const Picture& pic) {
+  return {pic.cutLeft, pic.cutTop, pic.width - pic.cutRight, pic.height - pic.cutBottom};
+}
+
+bool IsCut(const Picture& pic) {
+  return (pic.cutLeft | pic.cutTop | pic.cutRight | pic.cutBottom) != 0;
+}
+
+// The steps [first, last] of a run that read kept texels; every other step reads 0x00000000.
+void KeptSteps(const Picture& pic, int64_t u, int64_t v, int64_t du, int64_t dv, int count,
+               int64_t& first, int64_t& last) {
+  const Box kept = KeptArea(pic);
+  first = 0;
+  last = count - 1;
+  Constrain(u, du, int64_t{kept.x0} * kOne, int64_t{kept.x1} * kOne - 1, first, last);
+  Constrain(v, dv, int64_t{kept.y0} * kOne, int64_t{kept.y1} * kOne - 1, first, last);
+}
+
+// A run over the kept texels: picture positions move from the whole picture to the kept part,
+// then the clear ends of its row are skipped where the draw lets clear texels vanish.
+struct KeptRun {
+  int first, count;
+  int64_t u, v;
+};
+
+KeptRun Kept(const Picture& pic, int64_t u, int64_t v, int64_t du, int64_t dv, int64_t first,
+             int64_t last, bool trim) {
+  KeptRun run{int(first), int(last - first + 1), u + first * du - int64_t{pic.cutLeft} * kOne,
+              v + first * dv - int64_t{pic.cutTop} * kOne};
+  int skipped = 0;
+  if (trim) TrimToInk(pic, run.u, run.v, du, dv, skipped, run.count);
+  run.first += skipped;
+  run.u += skipped * du;
+  run.v += skipped * dv;
+  return run;
+}
+
+constexpr uint32_t kClearTexel = 0;
 
 template <class Limit = WholeRows>
 void DrawPlaced(const Picture& pic, const Placement& place, bool transparent,
@@ -369,24 +583,46 @@ void DrawPlaced(const Picture& pic, const Placement& place, bool transparent,
   const Pen pen{g_state.brightness, g_state.param, g_state.depthValue};
   uint32_t* colour = surface::Colour();
   float* depth = surface::Depth();
-  WalkPicture(
-      pic, place.map, box, limit,
-      [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
-        const int at = y * kW + x;
-        span({colour + at, depth + at, count, pic.pixels.data(), pic.width, u, v, du, dv}, pen);
-      });
+  // A transparent draw skips clear texels, so it walks the kept area alone; any other draw
+  // paints the cut borders too, as it painted the clear texels they held.
+  const bool paintsCut = !alpha && IsCut(pic);
+  WalkPicture(alpha ? KeptArea(pic) : WholeArea(pic), place.map, box, limit,
+              [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
+                const int at = y * kW + x;
+                auto clear = [&](int64_t from, int64_t to) {
+                  if (from >= to) return;
+                  span({colour + at + from, depth + at + from, int(to - from), &kClearTexel, 1, 0,
+                        0, 0, 0},
+                       pen);
+                };
+                int64_t first = 0, last = count - 1;
+                if (paintsCut) {
+                  KeptSteps(pic, u, v, du, dv, count, first, last);
+                  if (first > last) return clear(0, count);
+                  clear(0, first);
+                  clear(last + 1, count);
+                }
+                const KeptRun run = Kept(pic, u, v, du, dv, first, last, alpha);
+                if (run.count == 0) return;
+                span({colour + at + run.first, depth + at + run.first, run.count,
+                      pic.pixels.data(), pic.StoredWidth(), run.u, run.v, du, dv},
+                     pen);
+              });
 }
 
 void MaskPlaced(const Picture& pic, const Placement& place, float value) {
   if (value != 0.0f) NoteDepthWritten(place.box, value);  // a shape never clears its whole box
   const Pen pen{0, 0, value};
   float* depth = surface::Depth();
-  WalkPicture(
-      pic, place.map, place.box, WholeRows{},
-      [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
-        const int at = y * kW + x;
-        MaskSpan({nullptr, depth + at, count, pic.pixels.data(), pic.width, u, v, du, dv}, pen);
-      });
+  WalkPicture(KeptArea(pic), place.map, place.box, WholeRows{},
+              [&](int y, int x, int count, int64_t u, int64_t v, int64_t du, int64_t dv) {
+                const KeptRun run = Kept(pic, u, v, du, dv, 0, count - 1, true);
+                if (run.count == 0) return;
+                const int at = y * kW + x + run.first;
+                MaskSpan({nullptr, depth + at, run.count, pic.pixels.data(), pic.StoredWidth(),
+                          run.u, run.v, du, dv},
+                         pen);
+              });
 }
 
 int DrawPivoted(int x, int y, double pivotX, double pivotY, double scale, double angle,
@@ -546,6 +782,8 @@ int SlotOf(int mode) {
 namespace compositor {
 
 void DepthFilled(float value) { g_state.nonZero = value != 0.0f ? kScreen : kNothing; }
+
+void UseVectorSpans(bool on) { g_vectorSpans = on; }
 
 void DrawPictureAt(const Picture& pic, int x, int y, bool transparent) {
   Placement place;

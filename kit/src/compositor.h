@@ -11,4 +11,7 @@ void DepthFilled(float value);
 // depth state; the text renderer draws its strings through this.
 void DrawPictureAt(const picture::Picture& picture, int x, int y, bool transparent);
 
+// On by default; the tests switch the vector spans off to hold them to the per-pixel ones.
+void UseVectorSpans(bool on);
+
 }  // namespace kit::compositor

@@ -58,7 +58,11 @@ bool Matcher::From(const char* p, const char* n) {
     if (*p == '*') {
       while (*p == '*') ++p;
       if (*p == '\0') return true;
-      if (p[0] == '.' && p[1] == '\0') return std::strchr(n, '.') == nullptr;
+      // "*." asks for names without an extension; a name whose only dot ends it has none.
+      if (p[0] == '.' && p[1] == '\0') {
+        const char* dot = std::strchr(n, '.');
+        return dot == nullptr || dot[1] == '\0';
+      }
       for (;; ++n) {
         if (StarFrom(p, n)) return true;
         if (*n == '\0') return false;

@@ -2,6 +2,7 @@
 // picture loaded later; every operation ignores handles that name nothing.
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <unordered_map>
 
 #include "kit/draw.h"
@@ -17,6 +18,7 @@ std::unordered_map<ImageHandle, Picture>& Store() {
 }
 
 ImageHandle g_lastHandle = 0;
+bool g_cutClearBorders = true;
 
 Picture* FindMutable(ImageHandle image) {
   auto it = Store().find(image);
@@ -26,6 +28,79 @@ Picture* FindMutable(ImageHandle image) {
 bool AllOpaque(const Picture& picture) {
   return std::all_of(picture.pixels.begin(), picture.pixels.end(),
                      [](uint32_t pixel) { return (pixel >> 24) == 0xFF; });
+}
+
+// The columns [first, last) of a row between its first and past its last pixel that passes.
+template <class Pass>
+bool Span(const uint32_t* row, int width, Pass pass, int& first, int& last) {
+  const uint32_t* from = std::find_if(row, row + width, pass);
+  if (from == row + width) return false;
+  const uint32_t* to =
+      std::find_if(std::make_reverse_iterator(row + width), std::make_reverse_iterator(from), pass)
+          .base();
+  first = int(from - row);
+  last = int(to - row);
+  return true;
+}
+
+void MarkInk(Picture& picture) {
+  const int width = picture.StoredWidth(), height = picture.StoredHeight();
+  picture.inkLeft.assign(size_t(height), 0);
+  picture.inkRight.assign(size_t(height), 0);
+  for (int y = 0; y < height; ++y) {
+    Span(picture.pixels.data() + size_t(y) * width, width,
+         [](uint32_t pixel) { return (pixel >> 24) != 0; }, picture.inkLeft[size_t(y)],
+         picture.inkRight[size_t(y)]);
+  }
+}
+
+// Keeps only the box around every pixel that is not 0x00000000 (alpha 0 with a colour counts).
+void CutBorders(Picture& picture) {
+  const int width = picture.width, height = picture.height;
+  int left = width, right = 0, top = height, bottom = 0;
+  for (int y = 0; y < height; ++y) {
+    int first, last;
+    if (!Span(picture.pixels.data() + size_t(y) * width, width,
+              [](uint32_t pixel) { return pixel != 0; }, first, last)) {
+      continue;
+    }
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y + 1;
+  }
+  if (left == 0 && top == 0 && right == width && bottom == height) return;
+  if (top == height) {  // nothing to keep
+    picture.pixels = {};
+    picture.cutLeft = width;
+    picture.cutTop = height;
+    return;
+  }
+  const int keptWidth = right - left;
+  std::vector<uint32_t> kept(size_t(keptWidth) * size_t(bottom - top));
+  for (int y = top; y < bottom; ++y) {
+    const uint32_t* from = picture.pixels.data() + size_t(y) * width + left;
+    std::copy(from, from + keptWidth, kept.begin() + ptrdiff_t(y - top) * keptWidth);
+  }
+  picture.pixels = std::move(kept);
+  picture.cutLeft = left;
+  picture.cutTop = top;
+  picture.cutRight = width - right;
+  picture.cutBottom = height - bottom;
+}
+
+// Puts the cut borders back, for pictures written into after they were stored.
+void Uncut(Picture& picture) {
+  const int width = picture.StoredWidth(), height = picture.StoredHeight();
+  if (width == picture.width && height == picture.height) return;
+  std::vector<uint32_t> whole(size_t(picture.width) * picture.height, 0u);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* from = picture.pixels.data() + size_t(y) * width;
+    std::copy(from, from + width,
+              whole.begin() + ptrdiff_t(y + picture.cutTop) * picture.width + picture.cutLeft);
+  }
+  picture.pixels = std::move(whole);
+  picture.cutLeft = picture.cutTop = picture.cutRight = picture.cutBottom = 0;
 }
 
 Picture CutTile(const Picture& sheet, int left, int top, int width, int height) {
@@ -58,11 +133,15 @@ bool CutTiles(const Picture& sheet, int tiles, int across, int tileWidth, int ti
 ImageHandle Add(Picture&& picture) {
   if (g_lastHandle == INT32_MAX) return -1;
   ++g_lastHandle;
+  if (g_cutClearBorders && !picture.opaque) CutBorders(picture);
+  MarkInk(picture);
   Store().emplace(g_lastHandle, std::move(picture));
   return g_lastHandle;
 }
 
 const Picture* Find(ImageHandle image) { return FindMutable(image); }
+
+void CutClearBorders(bool on) { g_cutClearBorders = on; }
 
 ImageHandle LoadFromMemory(const uint8_t* data, size_t size) {
   Picture picture;
@@ -104,6 +183,7 @@ ImageHandle CreateBlankImage(int width, int height, int alpha) {
 int CopyScreenToImage(int x1, int y1, int x2, int y2, ImageHandle dst, int /*flag*/) {
   Picture* target = picture::FindMutable(dst);
   if (target == nullptr) return -1;
+  picture::Uncut(*target);
   const int left = std::max(x1, 0);
   const int top = std::max(y1, 0);
   const int width = std::min({x2, kScreenWidth, left + target->width}) - left;
@@ -115,6 +195,7 @@ int CopyScreenToImage(int x1, int y1, int x2, int y2, ImageHandle dst, int /*fla
     for (int x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;
   }
   target->opaque = picture::AllOpaque(*target);
+  picture::MarkInk(*target);
   return 0;
 }
 

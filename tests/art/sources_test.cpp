@@ -104,7 +104,8 @@ TEST(FigureSource, ErrorsNameFileLineAndField) {
   };
   EXPECT_NO_THROW(art::ParseFigure(good, "f.toml"));
   for (const auto& [text, expect] : cases) {
-    std::string msg = ErrorOf([&] { art::ParseFigure(text, "f.toml"); });
+    const std::string& source = text;
+    std::string msg = ErrorOf([&] { art::ParseFigure(source, "f.toml"); });
     EXPECT_NE(msg.find(expect), std::string::npos) << "expected: " << expect << "\n  gave: " << msg;
   }
 }

@@ -2,6 +2,7 @@
 #include "game/battle_loop.h"
 
 #include "battle_fixture.h"
+#include "game/engine.h"
 #include "game/input_history.h"
 #include "game/replay.h"
 #include "game/round_flow.h"

@@ -5,25 +5,10 @@
 #include "game/battle_state.h"
 #include "game/cpu_player.h"
 #include "game/frame.h"
-#include "game/hit.h"
 #include "game/input_history.h"
 #include "game/player_input.h"
 #include "game/settings.h"
 #include "kit/time.h"
-
-FakeNeighbours Fakes;
-
-int32_t GameMode;
-int32_t PadConfig[PadFunctionCount];
-
-void LoadResources() { ++Fakes.loadResourcesCalls; }
-void PlaySoundEffect(SoundEffectSlot slot) { Fakes.soundSlots.push_back(slot); }
-
-void ResetFakes() {
-  Fakes = FakeNeighbours{};
-  GameMode = 0;
-  InitHitReactions();
-}
 
 std::deque<int> CpuTest::draws;
 std::vector<int> CpuTest::asked;

@@ -3,22 +3,15 @@
 #include <cstdio>
 
 #include "cpu_fixture.h"
-#include "game/collision.h"
+#include "game/battle_loop.h"
 #include "game/commands.h"
 #include "game/cpu_player.h"
-#include "game/engine.h"
-#include "game/player_input.h"
 #include "kit/time.h"
 
 namespace {
 
 constexpr int kWalk = 7;
 constexpr int kPoke = 60;
-
-void SetBox(Box& box, int x1, int y1, int x2, int y2) {
-  box = {static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-         static_cast<int16_t>(y2)};
-}
 
 void AddCommand(GameObject& fighter, const char* input, int motion) {
   CommandEntry& command = fighter.commands[fighter.commandCount++];
@@ -65,10 +58,7 @@ class DuelTest : public CpuTest {
 TEST_F(DuelTest, TheComputerWalksInAndKnocksOutAnIdlePlayer) {
   int frame = 0;
   for (; frame < 3600 && !p1.ko; ++frame) {
-    ProcessPlayerInput(kOwnerP1, p1, set1, p2, set2, CpuControls[0], CpuAiData[0]);
-    ProcessPlayerInput(kOwnerP2, p2, set2, p1, set1, cpu, ai);
-    RunFrame();
-    DetectAllHits();
+    SimulateBattleFrame();
   }
   EXPECT_TRUE(p1.ko) << "after " << frame << " frames, life " << p1.life;
   EXPECT_LT(p1.life, 0);

@@ -3,6 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+void SetBox(Box& box, int x1, int y1, int x2, int y2) {
+  box = {static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
+         static_cast<int16_t>(y2)};
+}
+
 MotionBuilder& MotionBuilder::Frame(int duration, int nextRule, int nextTarget) {
   if (++frame_ >= kFramesPerMotion) std::abort();
   actions_ = conditions_ = 0;
@@ -82,16 +87,14 @@ MotionBuilder& MotionBuilder::Counter(int state) {
 }
 
 MotionBuilder& MotionBuilder::Body(int x1, int y1, int x2, int y2) {
-  frame().bodyBox = {static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-                     static_cast<int16_t>(y2)};
+  SetBox(frame().bodyBox, x1, y1, x2, y2);
   return *this;
 }
 
 MotionBuilder& MotionBuilder::Clash(int x1, int y1, int x2, int y2) {
   for (Box& box : frame().clashBoxes) {
     if (box.x1 != box.x2 || box.y1 != box.y2) continue;
-    box = {static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-           static_cast<int16_t>(y2)};
+    SetBox(box, x1, y1, x2, y2);
     break;
   }
   return *this;
@@ -131,31 +134,6 @@ void EngineTest::SetUp() {
   for (GameObject& object : SystemObjects) ResetFighter(object, kOwnerSystem);
   Build(set1, kMotionStand).Frame(10, 2, 0).Free().Body(-20, -80, 20, 0);
   Build(set2, kMotionStand).Frame(10, 2, 0).Free().Body(-20, -80, 20, 0);
-}
-
-void EngineTest::RunFrame() {
-  GameObject* a = PlayerObjects[kOwnerP1];
-  GameObject* b = PlayerObjects[kOwnerP2];
-  for (int i = 0; i < kSlotsPerSide; ++i) {
-    TickObject(a[i], P1MotionSet);
-    TickObject(b[i], P2MotionSet);
-    ApplyPhysics(a[i]);
-    ApplyPhysics(b[i]);
-  }
-  for (int i = 0; i < kSlotsPerSide; ++i) {
-    RunActionEvents(a[i], P1MotionSet, b[i], P2MotionSet);
-    RunActionEvents(b[i], P2MotionSet, a[i], P1MotionSet);
-  }
-  for (int i = 0; i < kSlotsPerSide; ++i) {
-    RunConditionEvents(a[i], P1MotionSet, b[i]);
-    RunConditionEvents(b[i], P2MotionSet, a[i]);
-  }
-  for (int i = 1; i < kSlotsPerSide; ++i) {
-    TickObject(SystemObjects[i], SystemMotionSet);
-    ApplyPhysics(SystemObjects[i]);
-    RunActionEvents(SystemObjects[i], SystemMotionSet, a[i], P1MotionSet);
-  }
-  TickObject(SystemObjects[0], SystemMotionSet);
 }
 
 void EngineTest::Enter(GameObject& object, int motion, int frame) {

@@ -7,9 +7,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "engine_frame.h"
 #include "fakes.h"
 #include "game/battle_state.h"
 #include "game/engine.h"
+
+// A frame box from whole numbers, as the cases write them.
+void SetBox(Box& box, int x1, int y1, int x2, int y2);
 
 class MotionBuilder {
  public:
@@ -56,8 +60,8 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override;
 
-  // The battle loop's object order for one frame, without input, hits and drawing.
-  void RunFrame();
+  // The battle loop's object work for one frame, without input, hits and drawing.
+  static void RunFrame() { RunEngineFrame(); }
   void RunFrames(int count) {
     for (int i = 0; i < count; ++i) RunFrame();
   }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine_frame.h"
 #include "fakes.h"
 #include "game/battle_state.h"
 #include "game/engine.h"
@@ -65,34 +66,6 @@ void Disturb(GameObject& fighter, ByteSource& bytes) {
   }
 }
 
-void RunObjects() {
-  GameObject* a = PlayerObjects[kOwnerP1];
-  GameObject* b = PlayerObjects[kOwnerP2];
-  for (int i = 0; i < kSlotsPerSide; ++i) {
-    TickObject(a[i], P1MotionSet);
-    TickObject(b[i], P2MotionSet);
-    ApplyPhysics(a[i]);
-    ApplyPhysics(b[i]);
-  }
-  for (int i = 0; i < kSlotsPerSide; ++i) {
-    RunActionEvents(a[i], P1MotionSet, b[i], P2MotionSet);
-    RunActionEvents(b[i], P2MotionSet, a[i], P1MotionSet);
-  }
-  CheckTrade(a[0], b[0], 1);
-  for (int i = 0; i < kSlotsPerSide; ++i) {
-    RunConditionEvents(a[i], P1MotionSet, b[i]);
-    RunConditionEvents(b[i], P2MotionSet, a[i]);
-  }
-  CheckTrade(a[0], b[0], 0);
-  for (int i = 1; i < kSlotsPerSide; ++i) {
-    TickObject(SystemObjects[i], SystemMotionSet);
-    ApplyPhysics(SystemObjects[i]);
-    RunActionEvents(SystemObjects[i], SystemMotionSet, a[i], P1MotionSet);
-  }
-  TickObject(SystemObjects[0], SystemMotionSet);
-  Battle.UpdateDarkening();
-}
-
 bool InsideTheRecords() {
   for (const auto* side : {PlayerObjects[0], PlayerObjects[1], SystemObjects})
     for (int i = 0; i < kSlotsPerSide; ++i)
@@ -111,7 +84,8 @@ bool RunBattleOnBytes(const uint8_t* data, size_t size, int frames) {
     Disturb(PlayerObjects[0][0], bytes);
     Disturb(PlayerObjects[1][0], bytes);
     Fakes.clashAnswer = bytes.Next() < 32;
-    RunObjects();
+    RunEngineFrame();
+    Battle.UpdateDarkening();  // the drawing's step, which freezes and thaws the objects
     Fakes.clashTests.clear();
     Fakes.soundSlots.clear();
     Fakes.draws.clear();

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "game/battle_loop.h"
 #include "helpers.h"
 #include "rules_fixture.h"
 
@@ -95,41 +96,6 @@ class FighterSim : public RulesTest {
     p2.inputSide = 1;
   }
 
-  // One battle frame in the battle loop's order, without camera, HUD and drawing.
-  void BattleFrame() {
-    ProcessPlayerInput(0, p1, P1MotionSet, p2, P2MotionSet, CpuControls[0], CpuAiData[0]);
-    ProcessPlayerInput(1, p2, P2MotionSet, p1, P1MotionSet, CpuControls[1], CpuAiData[1]);
-    GameObject* a = PlayerObjects[kOwnerP1];
-    GameObject* b = PlayerObjects[kOwnerP2];
-    for (int i = 0; i < kSlotsPerSide; ++i) {
-      TickObject(a[i], P1MotionSet);
-      TickObject(b[i], P2MotionSet);
-      ApplyPhysics(a[i]);
-      ApplyPhysics(b[i]);
-    }
-    for (int i = 0; i < kSlotsPerSide; ++i) {
-      RunActionEvents(a[i], P1MotionSet, b[i], P2MotionSet);
-      RunActionEvents(b[i], P2MotionSet, a[i], P1MotionSet);
-    }
-    UpdateClashList(0, kClashClear, {});
-    DetectHits(a[0], b[0]);
-    for (int k = 1; k < kSlotsPerSide; ++k) {
-      DetectHits(a[k], b[0]);
-      DetectHits(a[0], b[k]);
-    }
-    for (int i = 0; i < kSlotsPerSide; ++i) {
-      if (a[i].active) RunConditionEvents(a[i], P1MotionSet, b[i]);
-      if (b[i].active) RunConditionEvents(b[i], P2MotionSet, a[i]);
-    }
-    p1.inputSide = p1.posX < p2.posX ? 0 : 1;
-    p2.inputSide = p1.inputSide ? 0 : 1;
-    for (int i = 1; i < kSlotsPerSide; ++i) {
-      TickObject(SystemObjects[i], SystemMotionSet);
-      ApplyPhysics(SystemObjects[i]);
-      RunActionEvents(SystemObjects[i], SystemMotionSet, a[i], P1MotionSet);
-    }
-  }
-
   bool SideHasMotion(int owner, int motion) const {
     for (int i = 1; i < kSlotsPerSide; ++i)
       if (PlayerObjects[owner][i].active && PlayerObjects[owner][i].motion == motion) return true;
@@ -162,7 +128,7 @@ TEST_F(FighterSim, EveryCommandStartsItsMotionFromNeutral) {
       Script(0, tokens);
       std::set<int> seen;
       for (int frame = 0; frame < 40; ++frame) {
-        BattleFrame();
+        SimulateBattleFrame();
         seen.insert(p1.motion);
       }
       EXPECT_TRUE(seen.count(c.motion)) << name << " command " << i << " \"" << c.input << "\" never started motion " << c.motion;
@@ -206,7 +172,7 @@ TEST_F(FighterSim, EveryAttackHitsAnIdleOpponentInRange) {
       Enter(p1, m);
       bool hit = false;
       for (int frame = 0; frame < 150 && !hit; ++frame) {
-        BattleFrame();
+        SimulateBattleFrame();
         hit = p2.life < 10000;
       }
       EXPECT_TRUE(hit) << name << " motion " << m << " never hit";
@@ -229,7 +195,7 @@ TEST_F(FighterSim, EveryGroundThrowCatchesReleasesAndKnocksDown) {
       Enter(p1, t.motion);
       bool caught = false, released = false, down = false;
       for (int frame = 0; frame < 200; ++frame) {
-        BattleFrame();
+        SimulateBattleFrame();
         caught = caught || p2.caught;
         released = released || (caught && !p2.caught);
         down = down || (released && p2.motion == 24);
@@ -251,7 +217,7 @@ TEST_F(FighterSim, EveryFighterTechsAGroundThrow) {
     Script(1, "0|0|0|6C|");
     bool caught = false, teched = false;
     for (int frame = 0; frame < 60; ++frame) {
-      BattleFrame();
+      SimulateBattleFrame();
       caught = caught || p2.caught;
       teched = teched || (caught && p1.motion == kMotionHitBody && p2.motion == kMotionHitBody);
     }
@@ -272,7 +238,7 @@ TEST_F(FighterSim, TheAirThrowCatchesAJumperAndSlamsIt) {
     Enter(p2, 43, 1);
     bool caught = false, down = false;
     for (int frame = 0; frame < 200; ++frame) {
-      BattleFrame();
+      SimulateBattleFrame();
       caught = caught || p2.caught;
       down = down || (caught && !p2.caught && p2.motion == 24);
     }
@@ -295,7 +261,7 @@ TEST_F(FighterSim, EverySuperDarkensAndChargesItsCost) {
     Script(0, Tokens(super->input));
     bool darkened = false, flash = false, cutin = false;
     for (int frame = 0; frame < 30; ++frame) {
-      BattleFrame();
+      SimulateBattleFrame();
       darkened = darkened || Battle.darkenActive;
       flash = flash || SystemHas(kSystemSuperFlash);
       cutin = cutin || SideHasMotion(kOwnerP1, kMotionSuperCutIn);
@@ -317,7 +283,7 @@ TEST_F(FighterSim, VelkaRollsUpFromTheFloor) {
   Script(0, "8|");
   bool rolled = false;
   for (int frame = 0; frame < 40; ++frame) {
-    BattleFrame();
+    SimulateBattleFrame();
     rolled = rolled || p1.motion == 29;
   }
   EXPECT_TRUE(rolled);
@@ -333,7 +299,7 @@ TEST_F(FighterSim, VelkaCountersAStrikeFromHerStance) {
   Script(1, "0|0|0|0|0A|");
   bool countered = false;
   for (int frame = 0; frame < 60; ++frame) {
-    BattleFrame();
+    SimulateBattleFrame();
     countered = countered || p1.motion == 64;
   }
   EXPECT_TRUE(countered);
@@ -356,7 +322,7 @@ TEST_F(FighterSim, TheOrbCountsItselfOutOnEveryWayOut) {
     int most = 0;
     bool hit = false;
     for (int frame = 0; frame < 200; ++frame) {
-      BattleFrame();
+      SimulateBattleFrame();
       most = std::max(most, int(p1.projectileCount));
       hit = hit || p2.life < 10000;
     }
@@ -416,7 +382,7 @@ TEST_F(FighterSim, EveryComputerRuleThatPressesAButtonActs) {
       Script(0, tokens);
       bool acted = false;
       for (int frame = 0; frame < int(tokens.size()) + 30 && !acted; ++frame) {
-        BattleFrame();
+        SimulateBattleFrame();
         acted = !movement.count(p1.motion);
       }
       EXPECT_TRUE(acted) << name << " rule " << r << " (" << tokens << ") only moved";
@@ -433,7 +399,7 @@ TEST_F(FighterSim, KnockOutEndsTheFall) {
     p2.ko = 1;
     p2.life = -1;
     Enter(p2, kMotionKnockOut);
-    for (int frame = 0; frame < 200 && !Battle.koFallDoneP2; ++frame) BattleFrame();
+    for (int frame = 0; frame < 200 && !Battle.koFallDoneP2; ++frame) SimulateBattleFrame();
     EXPECT_TRUE(Battle.koFallDoneP2) << name;
   }
 }

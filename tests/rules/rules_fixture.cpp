@@ -4,30 +4,12 @@
 
 #include "game/settings.h"
 
-FakeNeighbours Fakes;
 CpuScript Cpu;
-
-int32_t GameMode;
-int32_t PadConfig[PadFunctionCount];
-
-void LoadResources() { ++Fakes.loadResourcesCalls; }
-void PlaySoundEffect(SoundEffectSlot slot) { Fakes.soundSlots.push_back(slot); }
 
 void RunCpuPlayer(int player, GameObject&, GameObject&, const MotionFrame&, const MotionFrame&,
                   CpuControl&, const AiData&) {
   ++Cpu.calls;
   if (Cpu.writes) WriteCpuToken(player, Cpu.digit, Cpu.button);
-}
-
-void ResetFakes() {
-  Fakes = FakeNeighbours{};
-  GameMode = 0;
-  InitHitReactions();
-}
-
-void SetBox(Box& box, int x1, int y1, int x2, int y2) {
-  box = {static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-         static_cast<int16_t>(y2)};
 }
 
 void RulesTest::SetUp() {

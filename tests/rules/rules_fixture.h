@@ -25,8 +25,6 @@ struct CpuScript {
 };
 extern CpuScript Cpu;
 
-void SetBox(Box& box, int x1, int y1, int x2, int y2);
-
 class RulesTest : public EngineTest {
  protected:
   void SetUp() override;
