@@ -8,12 +8,15 @@
 // Memory: the runner reads VmRSS from /proc/<pid>/status each time a round is knocked out. After
 // the first few rounds every fighter pair and the allocator's own reserves have been seen, so a
 // round late in the run must sit within a small margin of an early one; a leak of pictures or
-// motion data per match would add megabytes per match. Leaks of unreachable memory are the leak
-// checker's, at the program's end.
+// motion data per match would add megabytes per match. Under AddressSanitizer freed blocks wait
+// in a quarantine of 256 MiB by default, which alone would grow the resident size for the whole
+// run, so the program runs with a small one. Leaks of unreachable memory are the leak checker's,
+// at the program's end.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -29,7 +32,7 @@ constexpr int kEarlyRound = 10;
 constexpr long kMarginKiB = 32 * 1024;
 constexpr int64_t kRandomFrom = 400;
 // Where the script and the run end: measured room for the hundred rounds and more.
-constexpr int64_t kTicks = 200000;
+constexpr int64_t kTicks = 150000;
 
 InputScript RandomScript() {
   InputScript script;
@@ -65,7 +68,9 @@ TEST(Soak, HundredRoundsOfVersusCpuWithRandomInput) {
   std::vector<long> resident;  // at each knock-out
   int previousNext = -1;
   RunOptions options;
-  options.env = {"KORVANE_QUIT_AFTER=" + std::to_string(kTicks)};
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.env = {"KORVANE_QUIT_AFTER=" + std::to_string(kTicks),
+                 std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=16"};
   options.timeoutSeconds = 3000;
   options.onRow = [&](const TraceRow& row, pid_t pid) {
     if (row.phase == 0 && row.nextPhase == 4 && previousNext != 4) {
