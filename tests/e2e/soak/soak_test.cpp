@@ -1,9 +1,8 @@
 // A hundred rounds of versus CPU with player 1 pressing at random (a fixed seed, so every run is
-// the same run). Player 2's pad, which only the menus read in versus CPU, taps A now and then:
-// it answers the " - Retry? - " prompt with whatever player 1 left highlighted, mostly "Yes" (a
-// rematch), sometimes "No", which goes through the character select, where player 1's cursor
-// wanders until both sides are chosen. Start is never pressed, so the game never leaves versus
-// CPU.
+// the same run). Player 2's pad, which only the menus read in versus CPU, taps A every other
+// frame: it answers the " - Retry? - " prompt as soon as it takes keys, nearly always "Yes" (a
+// rematch). A "No" leads to the character select, where player 1's random cursor may wander for
+// a long time; Start is never pressed, so the game never leaves versus CPU.
 //
 // Memory: the runner reads VmRSS from /proc/<pid>/status each time a round is knocked out. After
 // the first few rounds every fighter pair and the allocator's own reserves have been seen, so a
@@ -50,7 +49,7 @@ InputScript RandomScript() {
     if (bits != 0) script.Pad(1, at, bits, length);
     at += length;
   }
-  for (int64_t at = kRandomFrom; at < kTicks; at += 40) script.Pad2(at, kA);
+  for (int64_t at = kRandomFrom; at < kTicks; at += 4) script.Pad(2, at, kA, 2);
   return script;
 }
 
