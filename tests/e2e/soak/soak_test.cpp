@@ -31,7 +31,7 @@ constexpr int kEarlyRound = 10;
 constexpr long kMarginKiB = 32 * 1024;
 constexpr int64_t kRandomFrom = 400;
 // Where the script and the run end: measured room for the hundred rounds and more.
-constexpr int64_t kTicks = 150000;
+constexpr int64_t kTicks = 220000;
 
 InputScript RandomScript() {
   InputScript script;
