@@ -1,6 +1,7 @@
 #include "game/round_flow.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "game/frame.h"
 #include "game/input_history.h"
@@ -71,6 +72,16 @@ void DrawWinnerBars(double p) {
   kit::DrawRectangle(kit::kScreenWidth - width, 380, kit::kScreenWidth, 480, black, 1);
 }
 
+// Only a reload of the shared resources frees the winner pictures, and a rematch skips it: without
+// this every rematch would keep four more full-screen pictures for the rest of the session.
+void ReleaseWinnerImages() {
+  for (kit::ImageHandle* image : {&WinnerImages.winnerBackground, &WinnerImages.winnerFace,
+                                  &WinnerImages.winnerWindow, &WinnerImages.winnerMessage}) {
+    if (*image != -1) kit::DeleteImage(*image);
+    *image = -1;
+  }
+}
+
 // "Yes" starts a new match with the same fighters: the next call ends the empty wait at once.
 void RunRematchPrompt(BattleState& state) {
   WinnerImages.promptShown = 1;
@@ -83,6 +94,7 @@ void RunRematchPrompt(BattleState& state) {
   std::snprintf(prompt.items[1], sizeof prompt.items[1], "%s", "No");
   prompt.count = 2;
   if (RunListMenu(kMenuPadsBoth, &prompt) != 0) return;
+  ReleaseWinnerImages();
   ResetRound();
   state = BattleState{};
   state.nextPhase = PhaseRoundReset;
