@@ -7,9 +7,11 @@ bash scripts/setup-debian.sh
 jobs=$(nproc)
 cmake -S . -B build-asan -DKORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE soak
 # The optimised build warns about things the debug build cannot see; it also keeps the benchmarks
 # compiling (they are run by hand, never here).
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DKORVANE_BENCH=ON -DKORVANE_TESTS=OFF
 cmake --build build-release -j "$jobs"
 bash scripts/fuzz.sh
+# A hundred rounds of versus CPU under the sanitizers: no crash, no leak, no growth of memory.
+ctest --test-dir build-asan --output-on-failure -L soak
