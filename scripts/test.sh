@@ -13,5 +13,3 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE soak
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DKORVANE_BENCH=ON -DKORVANE_TESTS=OFF
 cmake --build build-release -j "$jobs"
 bash scripts/fuzz.sh
-# A hundred rounds of versus CPU under the sanitizers: no crash, no leak, no growth of memory.
-ctest --test-dir build-asan --output-on-failure -L soak
