@@ -197,7 +197,10 @@ std::vector<std::string> ScratchGame::ReplayFiles() const {
 std::string CaptureTicks(const std::vector<int64_t>& ticks) {
   std::string list;
   for (int64_t tick : ticks) {
-    for (int64_t t = tick; t < tick + 4; ++t) list += (list.empty() ? "" : ",") + std::to_string(t);
+    for (int64_t t = tick; t < tick + 4; ++t) {
+      if (!list.empty()) list += ',';
+      list += std::to_string(t);
+    }
   }
   return list;
 }
