@@ -150,7 +150,7 @@ struct Layout {
 };
 
 struct Scratch {
-  std::vector<uint8_t> fill, edge;
+  std::vector<uint8_t> fill, edge, across;
   picture::Picture picture;
 };
 
@@ -205,18 +205,24 @@ void StampCoverage(Font& font, const uint32_t* text, int count, int ascent, int6
   }
 }
 
-void Dilate(const std::vector<uint8_t>& fill, int width, int height, std::vector<uint8_t>& edge) {
-  edge.assign(fill.size(), 0);
+// The most of each pixel's 3x3 neighbourhood: the most of three across, then of three down.
+void Dilate(const std::vector<uint8_t>& fill, int width, int height, Scratch& planes) {
+  std::vector<uint8_t>& across = planes.across;
+  across.resize(fill.size());
   for (int y = 0; y < height; ++y) {
+    const uint8_t* in = fill.data() + size_t(y) * width;
+    uint8_t* out = across.data() + size_t(y) * width;
     for (int x = 0; x < width; ++x) {
-      uint8_t most = 0;
-      for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny) {
-        for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx) {
-          most = std::max(most, fill[size_t(ny) * width + nx]);
-        }
-      }
-      edge[size_t(y) * width + x] = most;
+      out[x] = std::max({in[std::max(x - 1, 0)], in[x], in[std::min(x + 1, width - 1)]});
     }
+  }
+  planes.edge.resize(fill.size());
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* up = across.data() + size_t(std::max(y - 1, 0)) * width;
+    const uint8_t* row = across.data() + size_t(y) * width;
+    const uint8_t* down = across.data() + size_t(std::min(y + 1, height - 1)) * width;
+    uint8_t* out = planes.edge.data() + size_t(y) * width;
+    for (int x = 0; x < width; ++x) out[x] = std::max({up[x], row[x], down[x]});
   }
 }
 
@@ -226,8 +232,9 @@ void Compose(const Scratch& planes, bool edged, Color colour, picture::Picture& 
     const uint32_t c = planes.fill[i];
     const uint32_t e = edged ? planes.edge[i] : 0;
     const uint32_t a = c + (e * (255 - c) + 127) / 255;
-    uint32_t rgb = 0;
-    if (a != 0) {
+    // Where no edge shows through, the division gives the colour itself: only edge pixels pay.
+    uint32_t rgb = a == c && a != 0 ? colour & 0xFFFFFF : 0;
+    if (a != c) {
       for (int shift = 0; shift <= 16; shift += 8) {
         rgb |= (((colour >> shift & 0xFF) * c + a / 2) / a) << shift;
       }
@@ -279,7 +286,7 @@ int DrawTextFormatted(int x, int y, Color colour, const char* formatUtf8, ...) {
   scratch.fill.assign(size_t(canvas.width) * canvas.height, 0);
   StampCoverage(font, codepoints, count, ascent, int64_t{x} - canvas.left, int64_t{y} - canvas.top,
                 canvas, scratch.fill);
-  if (margin != 0) Dilate(scratch.fill, canvas.width, canvas.height, scratch.edge);
+  if (margin != 0) Dilate(scratch.fill, canvas.width, canvas.height, scratch);
   scratch.picture.width = canvas.width;
   scratch.picture.height = canvas.height;
   scratch.picture.opaque = false;

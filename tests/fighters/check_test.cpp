@@ -107,12 +107,14 @@ TEST(CheckFighters, CommandsAndRules) {
   Roster r = Load();
   r.sets[1].commandText += "236Z,4,1,60,0,0,1\r\nA,0,1,50,0,0,1\r\nB,1,1,77,0,0,1\r\n";
   r.sets[1].ai->rules[98].steps[0] = AiStep{0, 0, 0, 97, {}, 0, 0, 0, 0, 0, 1};
+  r.sets[1].ai->rules[96].steps[0] = AiStep{2, 1, 0, 4, {}, 0, 1, 0, 0, 0, 0};
   std::vector<std::string> problems = CheckFighters(r.Fighters(), r.system.motions.get());
   EXPECT_TRUE(Has(problems, "Velka: command")) << Joined(problems);
   EXPECT_TRUE(Has(problems, "(236Z) holds a character no input ever has")) << Joined(problems);
   EXPECT_TRUE(Has(problems, "(A) has window 0 and can never match")) << Joined(problems);
   EXPECT_TRUE(Has(problems, "(B) reaches motion 77, which has no frames")) << Joined(problems);
   EXPECT_TRUE(Has(problems, "Velka: rule 98 step 0 branches to rule 97, which has no steps")) << Joined(problems);
+  EXPECT_TRUE(Has(problems, "Velka: rule 96 step 0 may end the rule holding down")) << Joined(problems);
 
   for (int i = 0; i < 254; ++i) r.sets[1].commandText += "A,1,1,50,0,0,1\r\n";
   problems = CheckFighters(r.Fighters(), r.system.motions.get());

@@ -68,6 +68,9 @@ std::vector<uint8_t> EncodePng(const Image& img) {
   png_set_IHDR(png, info, png_uint_32(img.w), png_uint_32(img.h), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 6);
+  // The drawn art is mostly flat runs that compress as well unfiltered, and unfiltered rows load
+  // fastest: with the default filter choice, undoing the filters took a sixth of fighter loading.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
   for (int y = 0; y < img.h; ++y) png_write_row(png, rgba.data() + size_t(y) * img.w * 4);
   png_write_end(png, nullptr);

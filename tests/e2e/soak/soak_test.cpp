@@ -1,8 +1,12 @@
 // A hundred rounds of versus CPU with player 1 pressing at random (a fixed seed, so every run is
 // the same run). Player 2's pad, which only the menus read in versus CPU, taps A every other
-// frame: it answers the " - Retry? - " prompt as soon as it takes keys, nearly always "Yes" (a
-// rematch). A "No" leads to the character select, where player 1's random cursor may wander for
-// a long time; Start is never pressed, so the game never leaves versus CPU.
+// frame, so the " - Retry? - " prompt is answered as soon as it takes keys; player 1's input,
+// read first, decides whether that is "Yes" (a rematch) or "No" (the character select).
+//
+// A random walk of the select cursors would take tens of thousands of ticks to come to rest on a
+// fighter, so every so often player 1's input steers instead: each cursor in turn is driven into
+// the top-left corner, then right and down onto a place, and chosen. In a fight the same keys are
+// just more input. The places steered to rotate, so the run loads every pairing.
 //
 // Memory: the runner reads VmRSS from /proc/<pid>/status each time a round is knocked out. After
 // the first few rounds every fighter pair and the allocator's own reserves have been seen, so a
@@ -33,21 +37,58 @@ constexpr int64_t kRandomFrom = 400;
 // Where the script and the run end: measured room for the hundred rounds and more.
 constexpr int64_t kTicks = 220000;
 
+// Ticks of right and down from the top-left corner that leave a cursor (one frame a tick, speed
+// settling at 5-6 pixels a frame) in the middle of each place; a frame either way still hovers it.
+struct SteerTarget {
+  int64_t right;
+  int64_t down;
+};
+constexpr SteerTarget kPlaces[] = {{49, 35}, {68, 35}, {68, 53}};
+constexpr int64_t kCornerTicks = 200;  // enough to cross the whole screen
+constexpr int64_t kSteerEvery = 2500;
+
+// Returns the tick after the choice.
+int64_t SteerOneCursor(InputScript& script, int64_t at, const SteerTarget& place) {
+  script.Pad(1, at, kUp | kLeft, kCornerTicks);
+  at += kCornerTicks + 20;
+  script.Pad(1, at, kRight, place.right);
+  at += place.right + 10;
+  script.Pad(1, at, kDown, place.down);
+  at += place.down + 30;
+  script.Pad(1, at, kA, 4);
+  return at + 20;
+}
+
+int64_t SteerBothCursors(InputScript& script, int64_t at, int turn) {
+  at = SteerOneCursor(script, at, kPlaces[turn % 3]);
+  return SteerOneCursor(script, at, kPlaces[(turn + 1 + turn / 3) % 3]);
+}
+
+int64_t RandomPress(InputScript& script, int64_t at, std::mt19937& random) {
+  const unsigned directions[] = {0, 0, kDown, kLeft, kRight, kUp};
+  const unsigned buttons[] = {kA, kB, kC};
+  const int64_t length = 4 + random() % 21;
+  unsigned bits = 0;
+  if (random() % 4 == 0) {
+    bits = directions[random() % 6];
+    if (random() % 2 == 0) bits |= buttons[random() % 3];
+  }
+  if (bits != 0) script.Pad(1, at, bits, length);
+  return at + length;
+}
+
 InputScript RandomScript() {
   InputScript script;
   script.Pad1(60, kA).Pad1(110, kA).Pad1(140, kA);
   std::mt19937 random(20261214);
-  const unsigned directions[] = {0, 0, kDown, kLeft, kRight, kUp};
-  const unsigned buttons[] = {kA, kB, kC};
-  for (int64_t at = kRandomFrom; at < kTicks;) {
-    const int64_t length = 4 + random() % 21;
-    unsigned bits = 0;
-    if (random() % 4 == 0) {
-      bits = directions[random() % 6];
-      if (random() % 2 == 0) bits |= buttons[random() % 3];
+  int turn = 0;
+  for (int64_t at = kRandomFrom, steerAt = kRandomFrom + kSteerEvery; at < kTicks;) {
+    if (at >= steerAt) {
+      at = SteerBothCursors(script, at, turn++);
+      steerAt += kSteerEvery;
+    } else {
+      at = RandomPress(script, at, random);
     }
-    if (bits != 0) script.Pad(1, at, bits, length);
-    at += length;
   }
   for (int64_t at = kRandomFrom; at < kTicks; at += 4) script.Pad(2, at, kA, 2);
   return script;
