@@ -140,18 +140,53 @@ struct Mapped {
 #endif
 };
 
+// How many steps from (u, v), at least one, read texels of one picture row one after another
+// in the direction of du: the column drifts against whole steps by du -+ one, the row by dv, and
+// the run reads in order until either drift crosses a texel boundary.
+int64_t StepsInOrder(int64_t u, int64_t v, int64_t du, int64_t dv, int64_t count) {
+  int64_t steps = count;
+  auto within = [&](int64_t fraction, int64_t drift) {
+    if (drift > 0) steps = std::min(steps, (kOne - 1 - fraction) / drift + 1);
+    if (drift < 0) steps = std::min(steps, fraction / -drift + 1);
+  };
+  within(u & (kOne - 1), du - (du > 0 ? kOne : -kOne));
+  within(v & (kOne - 1), dv);
+  return steps;
+}
+
+// Unscaled, barely turned draws (the loading screen's flickering light) read long stretches of
+// a row in order; anything further from a whole step reads texel by texel.
+bool NearlyWhole(int64_t du, int64_t dv) {
+  constexpr int64_t kDrift = kOne / 16;
+  return std::abs(std::abs(du) - kOne) <= kDrift && std::abs(dv) <= kDrift;
+}
+
+// Calls visit(piece, texels) over the run: one piece for unscaled, unrotated runs (plain and
+// mirrored draws, text, glyphs) and for runs mapped texel by texel, several for runs that are
+// nearly whole steps. The per-pixel reference spans take no pieces.
 template <class Visit>
 void WithTexels(const PictureRun& run, Visit&& visit) {
-  if (run.dv == 0 && (run.du == kOne || run.du == -kOne)) {
-    const uint32_t* row = run.pixels + (run.v >> 32) * run.width + (run.u >> 32);
-    if (run.du == kOne) {
-      visit(Forward{row});
+  auto inOrder = [&](const PictureRun& piece) {
+    const uint32_t* row = piece.pixels + (piece.v >> 32) * piece.width + (piece.u >> 32);
+    if (piece.du > 0) {
+      visit(piece, Forward{row});
     } else {
-      visit(Backward{row});
+      visit(piece, Backward{row});
     }
-    return;
+  };
+  if (run.dv == 0 && (run.du == kOne || run.du == -kOne)) return inOrder(run);
+  if (!g_vectorSpans || !NearlyWhole(run.du, run.dv)) {
+    return visit(run, Mapped{run.pixels, run.width, run.u, run.v, run.du, run.dv});
   }
-  visit(Mapped{run.pixels, run.width, run.u, run.v, run.du, run.dv});
+  PictureRun piece = run;
+  for (int done = 0; done < run.count; done += piece.count) {
+    piece.colour = run.colour != nullptr ? run.colour + done : nullptr;
+    piece.depth = run.depth + done;
+    piece.u = run.u + done * run.du;
+    piece.v = run.v + done * run.dv;
+    piece.count = int(StepsInOrder(piece.u, piece.v, run.du, run.dv, run.count - done));
+    inOrder(piece);
+  }
 }
 
 template <int Slot, int Depth, bool Bright, bool Alpha>
@@ -266,8 +301,9 @@ template <int Slot, int Depth, bool Bright, bool Alpha, class Texels>
 template <int Slot, int Depth, bool Bright, bool Alpha>
 void PictureSpan(const PictureRun& run, const Pen& pen) {
   const Pen local = pen;
-  WithTexels(run,
-             [&](const auto& texels) { ShadeRun<Slot, Depth, Bright, Alpha>(run, texels, local); });
+  WithTexels(run, [&](const PictureRun& piece, const auto& texels) {
+    ShadeRun<Slot, Depth, Bright, Alpha>(piece, texels, local);
+  });
 }
 
 struct FillRun {
@@ -374,7 +410,9 @@ template <class Texels>
 }
 
 void MaskSpan(const PictureRun& run, const Pen& pen) {
-  WithTexels(run, [&](const auto& texels) { MaskRun(run, texels, pen.depthValue); });
+  WithTexels(run, [&](const PictureRun& piece, const auto& texels) {
+    MaskRun(piece, texels, pen.depthValue);
+  });
 }
 using PictureSpanFn = void (*)(const PictureRun&, const Pen&);
 using FillSpanFn = void (*)(const FillRun&, uint32_t, uint32_t, float);

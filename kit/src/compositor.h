@@ -11,7 +11,8 @@ void DepthFilled(float value);
 // depth state; the text renderer draws its strings through this.
 void DrawPictureAt(const picture::Picture& picture, int x, int y, bool transparent);
 
-// On by default; the tests switch the vector spans off to hold them to the per-pixel ones.
+// On by default; the tests switch it off to hold the vector spans, and the in-order reading of
+// barely turned draws, to the per-pixel reference.
 void UseVectorSpans(bool on);
 
 }  // namespace kit::compositor

@@ -85,6 +85,13 @@ const DrawKind kDraws[] = {
        kit::DrawImageRotated(200, 150, 1.7, 0.4, p.soft, t, 0);
        kit::DrawImageRotated(300, 100, 0.8, -2.0, p.solid, t, 1);
      }},
+    {"barely turned, slightly scaled (read in pieces)",
+     [](const Pictures& p, int t) {
+       kit::DrawImageRotated(320, 240, 1.0, 3.14159265358979 / 180, p.soft, t, 0);
+       kit::DrawImageRotated(150, 330, 1.05, -0.06, p.soft, t, 1);
+       kit::DrawImageRotated(500, 120, 0.96, 3.14159265358979 + 0.05, p.solid, t, 0);
+       kit::DrawImageRotatedToDepth(420, 380, 1.0, 0.03, p.soft, 1, 1);
+     }},
     {"four corners",
      [](const Pictures& p, int t) {
        kit::DrawImageQuad(10, 300, 190, 310, 170, 420, 5, 400, p.soft, t);
