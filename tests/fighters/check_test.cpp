@@ -114,7 +114,7 @@ TEST(CheckFighters, CommandsAndRules) {
   EXPECT_TRUE(Has(problems, "(A) has window 0 and can never match")) << Joined(problems);
   EXPECT_TRUE(Has(problems, "(B) reaches motion 77, which has no frames")) << Joined(problems);
   EXPECT_TRUE(Has(problems, "Velka: rule 98 step 0 branches to rule 97, which has no steps")) << Joined(problems);
-  EXPECT_TRUE(Has(problems, "Velka: rule 96 step 0 may end the rule holding down")) << Joined(problems);
+  EXPECT_TRUE(Has(problems, "Velka: rule 96 step 0 may end the rule holding a direction")) << Joined(problems);
 
   for (int i = 0; i < 254; ++i) r.sets[1].commandText += "A,1,1,50,0,0,1\r\n";
   problems = CheckFighters(r.Fighters(), r.system.motions.get());

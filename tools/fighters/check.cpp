@@ -172,10 +172,11 @@ void CheckAi(const AiData& ai, const std::string& who, std::vector<std::string>&
       const AiStep& st = rule.steps[s];
       std::string at = who + ": rule " + std::to_string(r) + " step " + std::to_string(s);
       if (st.digit > 9) problems.push_back(at + " holds direction " + std::to_string(st.digit));
-      // Nothing is written while no rule runs, so a rule's last input stays held: ending on a
-      // down input leaves the fighter crouched, where perhaps no rule fits to stand it up.
+      // Nothing is written while no rule runs, so a rule's last input stays held. Only neutral
+      // stands a crouching fighter up: ending on any direction can leave it crouched (after a
+      // crouching guard, say) where no rule fits.
       const bool mayEnd = st.endAfter || st.endIfClose || st.endIfNoConnect || st.endIfNoHit || st.branch;
-      if (mayEnd && st.digit >= 1 && st.digit <= 3) problems.push_back(at + " may end the rule holding down");
+      if (mayEnd && st.digit != 0 && st.digit != 5) problems.push_back(at + " may end the rule holding a direction");
       if (!st.branch) continue;
       const uint8_t targets[5] = {st.duration, st.branchRules[0], st.branchRules[1], st.branchRules[2], st.branchRules[3]};
       for (uint8_t t : targets)

@@ -1,7 +1,7 @@
 // A hundred rounds of versus CPU with player 1 pressing at random (a fixed seed, so every run is
-// the same run). Player 2's pad, which only the menus read in versus CPU, taps A every other
-// frame, so the " - Retry? - " prompt is answered as soon as it takes keys; player 1's input,
-// read first, decides whether that is "Yes" (a rematch) or "No" (the character select).
+// the same run). Player 2's pad, which only the menus read in versus CPU, presses down and A in
+// turn, so the " - Retry? - " prompt is answered as soon as it takes keys: "Yes" (a rematch) or
+// "No" (the character select and the loading of fighters), whichever the timing gives.
 //
 // A random walk of the select cursors would take tens of thousands of ticks to come to rest on a
 // fighter, so every so often player 1's input steers instead: each cursor in turn is driven into
@@ -34,17 +34,21 @@ constexpr int kRounds = 100;
 constexpr int kEarlyRound = 10;
 constexpr long kMarginKiB = 32 * 1024;
 constexpr int64_t kRandomFrom = 400;
+constexpr int kLeastSelects = 5;
+// A gap this long between two battle frames is a visit to the select (with its loading screen).
+constexpr int64_t kAwayFromBattle = 400;
 // Where the script and the run end: measured room for the hundred rounds and more.
-constexpr int64_t kTicks = 220000;
+constexpr int64_t kTicks = 240000;
 
-// Ticks of right and down from the top-left corner that leave a cursor (one frame a tick, speed
-// settling at 5-6 pixels a frame) in the middle of each place; a frame either way still hovers it.
+// Ticks of right and down from the top-left corner that leave a cursor in the middle of each
+// place: the select takes two ticks a frame, and a held direction settles at 5-6 pixels a frame.
+// Three frames either way still hover the place.
 struct SteerTarget {
   int64_t right;
   int64_t down;
 };
-constexpr SteerTarget kPlaces[] = {{49, 35}, {68, 35}, {68, 53}};
-constexpr int64_t kCornerTicks = 200;  // enough to cross the whole screen
+constexpr SteerTarget kPlaces[] = {{98, 70}, {136, 70}, {136, 106}};
+constexpr int64_t kCornerTicks = 300;  // enough to cross the whole screen
 constexpr int64_t kSteerEvery = 2500;
 
 // Returns the tick after the choice.
@@ -90,7 +94,7 @@ InputScript RandomScript() {
       at = RandomPress(script, at, random);
     }
   }
-  for (int64_t at = kRandomFrom; at < kTicks; at += 4) script.Pad(2, at, kA, 2);
+  for (int64_t at = kRandomFrom; at < kTicks; at += 8) script.Pad(2, at, kDown, 2).Pad(2, at + 4, kA, 2);
   return script;
 }
 
@@ -107,6 +111,8 @@ TEST(Soak, HundredRoundsOfVersusCpuWithRandomInput) {
   ScratchGame game(Layouts()[0].root, "soak", 3);
   std::vector<long> resident;  // at each knock-out
   int previousNext = -1;
+  int64_t previousTick = 0;
+  int selects = 0;  // battles left for the character select and the loading of fighters
   RunOptions options;
   const char* asan = std::getenv("ASAN_OPTIONS");
   options.env = {"KORVANE_QUIT_AFTER=" + std::to_string(kTicks),
@@ -120,10 +126,14 @@ TEST(Soak, HundredRoundsOfVersusCpuWithRandomInput) {
       std::fflush(stdout);
     }
     previousNext = row.nextPhase;
+    if (row.tick - previousTick > kAwayFromBattle) ++selects;
+    previousTick = row.tick;
     return false;
   };
   const RunResult run = game.Run(RandomScript(), options);
   EXPECT_EQ(run.status, 0) << "a crash, a sanitizer report or a leak";
+  std::printf("%d times through the character select\n", selects);
+  EXPECT_GE(selects, kLeastSelects) << "the run should load fighters again and again";
   ASSERT_GE(resident.size(), static_cast<size_t>(kRounds)) << "too few rounds in the ticks given";
   const long early = resident[kEarlyRound - 1];
   const long late = resident[kRounds - 1];
