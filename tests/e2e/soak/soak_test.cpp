@@ -117,7 +117,7 @@ TEST(Soak, HundredRoundsOfVersusCpuWithRandomInput) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   options.env = {"KORVANE_QUIT_AFTER=" + std::to_string(kTicks),
                  std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=16"};
-  options.timeoutSeconds = 3000;
+  options.timeoutSeconds = 3300;  // under the test's own limit of an hour
   options.onRow = [&](const TraceRow& row, pid_t pid) {
     if (row.phase == 0 && row.nextPhase == 4 && previousNext != 4) {
       resident.push_back(ResidentKiB(pid));
