@@ -22,6 +22,13 @@ struct HitReaction {
 constexpr int kHitReactionRows = 256;
 extern HitReaction HitReactionTable[kHitReactionRows];
 
+// Rows named from outside the table read as an empty reaction.
+inline const HitReaction& ReactionAt(int row) {
+  static const HitReaction none{};
+  if (row < 0 || row >= kHitReactionRows) return none;
+  return HitReactionTable[row];
+}
+
 // A rectangle in world px. Equal corners make an empty rectangle.
 struct WorldRect {
   int16_t left;

@@ -7,6 +7,7 @@
 #include "game/frame.h"
 #include "game/guard_flags.h"
 #include "game/hud.h"
+#include "game/pause_menu.h"
 #include "game/resources.h"
 #include "game/round_flow.h"
 #include "game/settings.h"
@@ -16,17 +17,9 @@
 
 namespace {
 
-constexpr int kGroundY = 420;
-
 GameObject (&P1)[kSlotsPerSide] = PlayerObjects[kOwnerP1];
 GameObject (&P2)[kSlotsPerSide] = PlayerObjects[kOwnerP2];
 GameObject (&S)[kSlotsPerSide] = SystemObjects;
-
-void StartMusic() {
-  BgmHandle = kit::LoadSoundFile("./sound/BG/bg00.ogg", 3, -1);
-  kit::SetSoundVolume(BgmVolume * 255 / 100, BgmHandle);
-  kit::StartSound(BgmHandle, kit::kPlayLoop, 1);
-}
 
 void DrawStage() {
   int width = 0, height = 0;
@@ -123,13 +116,12 @@ void WriteBattleTrace() {
 }
 
 int RunBattle() {
-  StartMusic();
+  PlayBgm("./sound/BG/bg00.ogg");
   if (FrameCalls.pumpMessages() == 0) {
     while (RunBattleFrame()) {
     }
   }
-  kit::DeleteSound(BgmHandle);
-  BgmHandle = -1;
+  StopBgm();
   return GameMode == ModeVersusHumanSelect || GameMode == ModeTrainingSelect ||
                  GameMode == ModeVersusCpuSelect
              ? 1

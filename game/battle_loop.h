@@ -17,6 +17,3 @@ void MoveCamera(CameraState& camera, int fighter1X, int fighter2X);
 
 // Writes the trace header (once per file) and this frame's line, when a trace is open.
 void WriteBattleTrace();
-
-// The pause check after the present. Defined with the pause menus.
-void HandlePause(BattleState& state);

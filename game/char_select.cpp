@@ -142,14 +142,6 @@ static void DeleteSelectPictures() {
   }
 }
 
-static void BuildStartMenu(ListMenu& menu) {
-  menu = {};
-  std::snprintf(menu.title, sizeof menu.title, "%s", " - MENU - ");
-  std::snprintf(menu.items[0], sizeof menu.items[0], "%s", "Continue");
-  std::snprintf(menu.items[1], sizeof menu.items[1], "%s", "Return Title");
-  menu.count = 2;
-}
-
 static void DrawSelectBackground() {
   kit::DrawImage(0, 0, Screen.background, 0);
   for (const FacePosition& face : kFaces) kit::DrawImage(face.x, face.y, Screen.faces[face.tile], 1);
@@ -271,7 +263,7 @@ static SelectEnd RunSelectFrame(SelectCursor& p1, SelectCursor& p2) {
 int RunSelectScreen(SelectCursor& p1, SelectCursor& p2) {
   LoadSelectPictures();
   ResetFade();
-  BuildStartMenu(Screen.startMenu);
+  SetListMenu(Screen.startMenu, " - MENU - ", {"Continue", "Return Title"});
   Screen.pulse[0] = 0;
   Screen.pulse[1] = 0;
   SelectEnd end = FrameCalls.pumpMessages() == 0 ? SelectGoesOn : SelectDone;
@@ -285,17 +277,6 @@ int RunSelectScreen(SelectCursor& p1, SelectCursor& p2) {
   DeleteSelectPictures();
   FadeOutToBlack();
   return 0;
-}
-
-static void StartSelectMusic() {
-  BgmHandle = kit::LoadSoundFile("./sound/BG/bg90.ogg", 3, -1);
-  kit::SetSoundVolume(VolumeLevel(BgmVolume), BgmHandle);
-  kit::StartSound(BgmHandle, kit::kPlayLoop, 1);
-}
-
-static void StopSelectMusic() {
-  kit::DeleteSound(BgmHandle);
-  BgmHandle = -1;
 }
 
 static void PlaceCursorsAfresh() {
@@ -329,7 +310,7 @@ static void AssignControls() {
 }
 
 int CharacterSelectScene(int resetCursors) {
-  StartSelectMusic();
+  PlayBgm("./sound/BG/bg90.ogg");
   DeleteMotionImages(P1MotionSet);
   DeleteMotionImages(P2MotionSet);
   DeleteMotionImages(SystemMotionSet);
@@ -343,11 +324,11 @@ int CharacterSelectScene(int resetCursors) {
   AssignControls();
   if (RunSelectScreen(SelectCursors[0], SelectCursors[1]) == 1) {
     GameMode = ModeTitle;
-    StopSelectMusic();
+    StopBgm();
     return 1;
   }
   // The select music plays on through the loading screens.
   SetupFighters(SelectCursors[0], SelectCursors[1]);
-  StopSelectMusic();
+  StopBgm();
   return 0;
 }

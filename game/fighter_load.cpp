@@ -11,6 +11,7 @@
 #include "game/frame.h"
 #include "game/guard_flags.h"
 #include "game/objects.h"
+#include "game/record_file.h"
 #include "game/replay.h"
 #include "kit/kit.h"
 
@@ -177,13 +178,7 @@ static void ReadMotionFile(MotionSet& set) {
   char path[128];
   SetName name = NameOf(set);
   std::snprintf(path, sizeof path, "./data/%s/%s.ha1", name.text, name.text);
-  int64_t size = kit::FileQuerySize(path);
-  if (size == -1) return;
-  kit::FileHandle file = kit::FileOpenRead(path, 0);
-  if (file == 0) return;
-  kit::FileReadBytes(&set, std::clamp<int64_t>(size, 0, sizeof set), file);
-  kit::FileCloseRead(file);
-  ForgetStoredHandles(set);
+  if (ReadRecordFile(path, &set, sizeof set)) ForgetStoredHandles(set);
 }
 
 // A motion's frames end at the first one with no duration.

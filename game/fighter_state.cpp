@@ -10,13 +10,6 @@
 
 namespace {
 
-const HitReaction kNoReaction{};
-
-const HitReaction& ReactionAt(int row) {
-  if (row < 0 || row >= kHitReactionRows) return kNoReaction;
-  return HitReactionTable[row];
-}
-
 bool DiesWithParent(const GameObject& object) {
   if (object.slotIndex == 0) return false;
   const GameObject* parent = ParentOf(object);

@@ -26,11 +26,6 @@ int32_t Add(int32_t value, int64_t change) {
 int Sign(const GameObject& object) { return object.facing == 0 ? 1 : -1; }
 uint8_t Opposite(uint8_t facing) { return facing == 0 ? 1 : 0; }
 
-int32_t ReactionStun(int row) {
-  if (row < 0 || row >= kHitReactionRows) return 0;
-  return HitReactionTable[row].stun;
-}
-
 void FollowHolder(GameObject& object, const GameObject& holder) {
   object.posX = holder.posX + static_cast<float>(object.holdOffsetX * Sign(holder) * 1000);
   object.posY = holder.posY + static_cast<float>(object.holdOffsetY * 1000);
@@ -156,7 +151,7 @@ void Release(GameObject& object, GameObject& opponent, const FrameEvent& event) 
   opponent.pendingMotion = event.param;
   opponent.pendingFromCommand = 0;
   opponent.reactionRow = event.e;
-  opponent.stun = ReactionStun(event.e);
+  opponent.stun = ReactionAt(event.e).stun;
   opponent.hitFromSide = Opposite(opponent.facing);
   opponent.beingHit = 1;
   opponent.inReaction = 1;

@@ -25,14 +25,6 @@ constexpr int32_t kGaugeMax = 10000;
 constexpr int kKnockOutRow = 90;
 constexpr int kKnockOutStopLevel = 9;
 
-constexpr int kSoundHit00 = 0;
-constexpr int kSoundHit01 = 1;
-constexpr int kSoundGuard00 = 2;
-constexpr int kSoundCatch = 4;
-constexpr int kSoundGuard01 = 11;
-constexpr int kSoundBlocking = 12;
-constexpr int kSoundHit02 = 13;
-
 struct ReactionRowText {
   int row;
   const char* name;
@@ -103,10 +95,10 @@ void GiveAttackingSideGauge(const Strike& s, double gain) {
   if (fighter != nullptr) fighter->gauge = CapGauge(fighter->gauge + gain);
 }
 
-int HitSoundSlot(int hitSound) {
-  if (hitSound == 1) return kSoundHit01;
-  if (hitSound == 2) return kSoundHit02;
-  return kSoundHit00;
+SoundEffectSlot HitSoundSlot(int hitSound) {
+  if (hitSound == 1) return SoundHit01;
+  if (hitSound == 2) return SoundHit02;
+  return SoundHit00;
 }
 
 int HitRowOf(const AttackBlock& attack, int posture) {
@@ -186,13 +178,13 @@ void CounterHit(const Strike& s) {
   SetFlash(defender, 0, 0, 0);
 }
 
-int ResolveHit(const Strike& s, int slot) {
+SoundEffectSlot ResolveHit(const Strike& s, SoundEffectSlot slot) {
   GameObject& defender = s.defender;
   const int32_t proration = defender.proration;
   defender.throwInvuln = 4;
   if (s.attack.isThrow) {
     defender.caught = 1;
-    slot = kSoundCatch;
+    slot = SoundCatch;
   }
   defender.beingHit = 1;
   s.attacker.attackConnected = 1;
@@ -226,7 +218,7 @@ void TurnTowardsOtherFighter(GameObject& defender) {
   defender.facing = defender.x >= other.x ? 1 : 0;
 }
 
-int ResolveGuard(const Strike& s) {
+SoundEffectSlot ResolveGuard(const Strike& s) {
   GameObject& defender = s.defender;
   defender.throwInvuln = 7;
   SetFlash(defender, 0, 0, 0);
@@ -241,17 +233,17 @@ int ResolveGuard(const Strike& s) {
     defender.reactionRow = row;
     StartMotion(defender, HitReactionTable[row].guardMotion);
     defender.stun = HitReactionTable[row].stun;
-    return kSoundGuard00;
+    return SoundGuard00;
   }
   SpawnSystemEffect(kSystemGuardMark, 0, DefenderHalfX(defender), 150, true);
   SetFlash(defender, 1, 1, 5);
   AddStop(s.attacker, 5);
   AddStop(defender, 5);
   defender.gauge = CapGauge(defender.gauge + 250);
-  return kSoundGuard01;
+  return SoundGuard01;
 }
 
-int ResolveBlocking(const Strike& s, int blocking) {
+SoundEffectSlot ResolveBlocking(const Strike& s, int blocking) {
   GameObject& defender = s.defender;
   SpawnSystemEffect(kSystemGuardSpark, defender.facing, s.hitX, s.hitY, false);
   defender.guarding = 0;
@@ -281,7 +273,7 @@ int ResolveBlocking(const Strike& s, int blocking) {
   }
   defender.hitStop = 0;
   defender.extraStop = 14;
-  return kSoundBlocking;
+  return SoundBlocking;
 }
 
 }  // namespace
@@ -337,7 +329,7 @@ int32_t ComboStun(int32_t baseStun, int32_t comboHits) {
   return static_cast<int32_t>(stun);
 }
 
-int ResolveStrike(GameObject& a, GameObject& b, int attackSide, int defendSide, int hitX,
+SoundEffectSlot ResolveStrike(GameObject& a, GameObject& b, int attackSide, int defendSide, int hitX,
                   int hitY) {
   GameObject& attacker = attackSide == 0 ? a : b;
   GameObject& defender = defendSide == 0 ? a : b;
@@ -355,5 +347,5 @@ int ResolveStrike(GameObject& a, GameObject& b, int attackSide, int defendSide, 
 }
 
 void ApplyHit(GameObject& a, GameObject& b, int attackSide, int defendSide, int hitX, int hitY) {
-  PlaySoundEffect(static_cast<SoundEffectSlot>(ResolveStrike(a, b, attackSide, defendSide, hitX, hitY)));
+  PlaySoundEffect(ResolveStrike(a, b, attackSide, defendSide, hitX, hitY));
 }

@@ -5,6 +5,7 @@
 
 #include "game/battle_links.h"
 #include "game/objects.h"
+#include "game/resources.h"
 
 constexpr int kHitStopLevels = 10;
 extern int32_t HitStopTable[kHitStopLevels];
@@ -34,7 +35,7 @@ void InitHitReactions();
 // attacker among them. The hit point is in world px.
 void ApplyHit(GameObject& a, GameObject& b, int attackSide, int defendSide, int hitX, int hitY);
 // Everything ApplyHit does but the sound: returns the sound-effect slot it plays.
-int ResolveStrike(GameObject& a, GameObject& b, int attackSide, int defendSide, int hitX,
+SoundEffectSlot ResolveStrike(GameObject& a, GameObject& b, int attackSide, int defendSide, int hitX,
                   int hitY);
 
 // The combo arithmetic of a hit: damage after decay and proration, the proration after the hit

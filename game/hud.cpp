@@ -7,6 +7,7 @@
 #include "game/input_history.h"
 #include "game/resources.h"
 #include "game/settings.h"
+#include "game/sprite_draw.h"
 #include "game/startup.h"
 #include "kit/draw.h"
 
@@ -17,7 +18,6 @@ int32_t GaugePulseStep = 1;
 
 namespace {
 
-constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr int kLifeBarLength = 260;
 constexpr int kGaugeBarLength = 138;
 constexpr int kGaugeStock = 2500;
@@ -37,8 +37,7 @@ int PulseParam() {
   if (GaugePulse < 100) GaugePulseStep = 1 - GaugePulseStep;
   GaugePulse += 2 * GaugePulseStep;
   if (GaugePulse >= 100 + kPulsePeriod) GaugePulse -= kPulsePeriod;
-  const float radians = static_cast<float>(GaugePulse) * 0.9f * kRadiansPerDegree;
-  return 200 + static_cast<int>(55.0f * std::sin(radians));
+  return 200 + EaseOut(55, GaugePulse);
 }
 
 void DrawStockLamps(int gauge, int firstX, int stepX, int lampParam) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "game/font.h"
@@ -183,6 +184,16 @@ static int ListMenuLoop(ListRun* run, int pads) {
     MenuPump pump = PresentMenuFrame(end != ListGoesOn);
     if (end == ListChosen || pump == MenuPumpChoose) return run->top + run->row;
     if (end == ListCancelled || pump == MenuPumpCancel) return kListMenuCancelled;
+  }
+}
+
+void SetListMenu(ListMenu& menu, const char* title, std::initializer_list<const char*> items) {
+  menu = ListMenu{};
+  std::snprintf(menu.title, sizeof menu.title, "%s", title);
+  for (const char* item : items) {
+    if (menu.count == kListMenuMaxItems) break;
+    std::snprintf(menu.items[menu.count], sizeof menu.items[0], "%s", item);
+    ++menu.count;
   }
 }
 

@@ -3,6 +3,7 @@
 // opens over 20 frames.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 #include "kit/types.h"
 
@@ -25,6 +26,9 @@ struct ListMenu {
 
 // Result: the chosen item index, or kListMenuCancelled.
 int RunListMenu(int pads, ListMenu* menu);
+
+// Empties the menu, then gives it a title and items; it opens on the first item.
+void SetListMenu(ListMenu& menu, const char* title, std::initializer_list<const char*> items);
 
 // The shared look.
 struct MenuBackdrop {

@@ -1,8 +1,5 @@
 #include "game/pause_menu.h"
 
-#include <cstdio>
-#include <initializer_list>
-
 #include "game/char_select.h"
 #include "game/frame.h"
 #include "game/guard_flags.h"
@@ -23,21 +20,12 @@ enum VersusItem { VersusContinue, VersusCharacterSelect, VersusReturnTitle };
 // Built afresh for every pause, so it always opens on "Continue".
 static ListMenu PauseMenu;
 
-static void BuildPauseMenu(std::initializer_list<const char*> items) {
-  PauseMenu = {};
-  std::snprintf(PauseMenu.title, sizeof PauseMenu.title, "%s", " - MENU - ");
-  for (const char* item : items) {
-    std::snprintf(PauseMenu.items[PauseMenu.count], sizeof PauseMenu.items[0], "%s", item);
-    ++PauseMenu.count;
-  }
-}
-
 static bool StartPressed(int player) { return IsPressed(GetFunctionCount(player, PadStart)); }
 
 static PauseEnd ReplayPause() {
   for (int player = 0; player < 2; ++player) {
     if (!StartPressed(player)) continue;
-    BuildPauseMenu({"Continue", "Exit"});
+    SetListMenu(PauseMenu, " - MENU - ", {"Continue", "Exit"});
     if (RunListMenu(player, &PauseMenu) == ReplayExit) return PauseToTitle;
   }
   return PauseGoesOn;
@@ -56,7 +44,7 @@ static PauseEnd TrainingPause() {
 static PauseEnd VersusPause() {
   for (int player = 0; player < 2; ++player) {
     if (!StartPressed(player)) continue;
-    BuildPauseMenu({"Continue", "Character Select", "Return Title"});
+    SetListMenu(PauseMenu, " - MENU - ", {"Continue", "Character Select", "Return Title"});
     switch (RunListMenu(player, &PauseMenu)) {
       case VersusCharacterSelect: return PauseToSelect;
       case VersusReturnTitle: return PauseToTitle;

@@ -9,11 +9,9 @@
 
 namespace {
 
-constexpr int32_t kModeReplayBattle = 15;
-
 void WriteFrameToken(int player, GameObject& fighter, const MotionSet& set, GameObject& opponent,
                      const MotionSet& opponentSet, CpuControl& cpu, const AiData& ai) {
-  if (GameMode == kModeReplayBattle) {
+  if (GameMode == ModeReplayBattle) {
     ReadReplayToken(HistoryOf(player), HistoryPosOf(player));
   } else if (cpu.isCpu) {
     RunCpuPlayer(player, fighter, opponent, FrameAt(set, fighter.motion, 0),
@@ -30,7 +28,7 @@ void ProcessPlayerInput(int player, GameObject& fighter, const MotionSet& set,
                         const AiData& ai) {
   char* history = HistoryOf(player);
   int32_t& pos = HistoryPosOf(player);
-  if (GameMode != kModeReplayBattle) CompactHistory(history, pos);
+  if (GameMode != ModeReplayBattle) CompactHistory(history, pos);
   WriteFrameToken(player, fighter, set, opponent, opponentSet, cpu, ai);
   const MotionFrame& frame = CurrentFrame(fighter, set);
   if (!Battle.fightRunning) {

@@ -112,8 +112,7 @@ int SelectReplay() {
   kit::FileFindInfo info = {};
   const kit::SearchHandle search = kit::FileFindFirst("./replay/*_01.rep", &info);
   if (search == -1) return -1;
-  ReplayList = ListMenu{};
-  std::snprintf(ReplayList.title, sizeof ReplayList.title, "%s", " - Select Replay - ");
+  SetListMenu(ReplayList, " - Select Replay - ", {});
   do {
     AddListItem(info);
   } while (ReplayList.count < kReplayListMost && kit::FileFindNext(search, &info) != -1);

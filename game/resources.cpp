@@ -28,6 +28,17 @@ void PlaySoundEffect(SoundEffectSlot slot) {
   kit::StartSound(SoundEffects[slot], kit::kPlayBack, 1);
 }
 
+void PlayBgm(const char* path) {
+  BgmHandle = kit::LoadSoundFile(path, 3, -1);
+  kit::SetSoundVolume(VolumeLevel(BgmVolume), BgmHandle);
+  kit::StartSound(BgmHandle, kit::kPlayLoop, 1);
+}
+
+void StopBgm() {
+  kit::DeleteSound(BgmHandle);
+  BgmHandle = -1;
+}
+
 static void LoadSoundEffects() {
   static const struct {
     SoundEffectSlot slot;

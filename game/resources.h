@@ -55,6 +55,9 @@ void ApplySeVolume(int index);
 void LoadResources();
 // Plays an effect once, in the background, from its start.
 void PlaySoundEffect(SoundEffectSlot slot);
+// Loads a music file as BgmHandle and loops it at the music volume; StopBgm frees it.
+void PlayBgm(const char* path);
+void StopBgm();
 
 // Sets the replay record, both players' object arrays and the three motion sets to zero.
 void ClearBattleRecords();

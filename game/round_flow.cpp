@@ -88,11 +88,7 @@ void RunRematchPrompt(BattleState& state) {
   state.fastForward = 0;
   kit::SetBlendMode(kit::kBlendNone, 0);
   static ListMenu prompt;
-  prompt = ListMenu{};
-  std::snprintf(prompt.title, sizeof prompt.title, "%s", " - Retry? - ");
-  std::snprintf(prompt.items[0], sizeof prompt.items[0], "%s", "Yes");
-  std::snprintf(prompt.items[1], sizeof prompt.items[1], "%s", "No");
-  prompt.count = 2;
+  SetListMenu(prompt, " - Retry? - ", {"Yes", "No"});
   if (RunListMenu(kMenuPadsBoth, &prompt) != 0) return;
   ReleaseWinnerImages();
   ResetRound();

@@ -10,8 +10,6 @@
 namespace {
 
 constexpr float kUnitsPerDegree = 27.8f;
-constexpr float kRadiansPerDegree = 0.017453292f;
-constexpr int kGroundY = 420;
 constexpr int kStunBarLimit = 500;
 
 const kit::Color kFlashColours[] = {0, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};

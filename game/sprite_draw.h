@@ -6,6 +6,9 @@
 #include "game/objects.h"
 #include "kit/types.h"
 
+constexpr int kGroundY = 420;  // world y of the ground line
+constexpr float kRadiansPerDegree = 0.017453292f;
+
 // Quarter-turn easing curves over a percentage t (0..100).
 int EaseOut(int a, int t);  // a * sin(t * 0.9 deg): fast at first
 int EaseIn(int a, int t);   // a * (1 - cos(t * 0.9 deg)): slow at first

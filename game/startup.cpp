@@ -1,7 +1,5 @@
 #include "game/startup.h"
 
-#include <cstdio>
-
 #include "game/battle_state.h"
 #include "game/char_select.h"
 #include "game/frame.h"
@@ -63,14 +61,8 @@ int WinMain() {
 static ListMenu TitleMenu;
 
 static void BuildTitleMenu() {
-  static const char* const kItems[] = {"VERSUS CPU", "VERSUS HUMAN", "TRAINING",
-                                       "REPLAY",     "OPTION",       "EXIT"};
-  TitleMenu = {};
-  std::snprintf(TitleMenu.title, sizeof TitleMenu.title, "%s", " - Korvane - ");
-  for (const char* item : kItems) {
-    std::snprintf(TitleMenu.items[TitleMenu.count], sizeof TitleMenu.items[0], "%s", item);
-    ++TitleMenu.count;
-  }
+  SetListMenu(TitleMenu, " - Korvane - ",
+              {"VERSUS CPU", "VERSUS HUMAN", "TRAINING", "REPLAY", "OPTION", "EXIT"});
   TitleMenu.noCancel = 1;
   TitleMenu.dimToBlack = 1;
 }

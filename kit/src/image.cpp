@@ -45,6 +45,9 @@ bool Span(const uint32_t* row, int width, Pass pass, int& first, int& last) {
 
 void MarkInk(Picture& picture) {
   const int width = picture.StoredWidth(), height = picture.StoredHeight();
+  picture.inkLeft.clear();
+  picture.inkRight.clear();
+  if (picture.opaque) return;  // inked all across: no row of it is ever trimmed
   picture.inkLeft.assign(size_t(height), 0);
   picture.inkRight.assign(size_t(height), 0);
   for (int y = 0; y < height; ++y) {

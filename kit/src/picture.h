@@ -20,7 +20,8 @@ struct Picture {
   std::vector<uint32_t> pixels;
   // Per kept row, the kept columns from the first to past the last texel with alpha above zero
   // (both 0 for a clear row), so transparent draws skip the clear margins of a sprite; worked out
-  // when the picture is stored, empty (nothing skipped) for pictures drawn without being stored.
+  // when the picture is stored, empty (nothing skipped) for opaque pictures and for pictures drawn
+  // without being stored.
   std::vector<int> inkLeft, inkRight;
 
   int StoredWidth() const { return width - cutLeft - cutRight; }

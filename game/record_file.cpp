@@ -1,0 +1,15 @@
+#include "game/record_file.h"
+
+#include <algorithm>
+
+#include "kit/files.h"
+
+bool ReadRecordFile(const char* path, void* record, int64_t capacity) {
+  const int64_t size = kit::FileQuerySize(path);
+  if (size == -1) return false;
+  const kit::FileHandle file = kit::FileOpenRead(path, 0);
+  if (file == 0) return false;
+  kit::FileReadBytes(record, std::clamp<int64_t>(size, 0, capacity), file);
+  kit::FileCloseRead(file);
+  return true;
+}
