@@ -130,7 +130,5 @@ int ChooseReplay() {
   return LoadReplay() == 0 ? 0 : 1;
 }
 
-void LoadChosenReplay() {
-  LoadReplay();
-  SetupFighters(SelectRecords[0], SelectRecords[1]);
-}
+// ChooseReplay has read the first round and with it the select records.
+void LoadChosenReplay() { SetupFighters(SelectRecords[0], SelectRecords[1]); }
