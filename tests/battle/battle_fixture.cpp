@@ -1,7 +1,5 @@
 #include "battle_fixture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -243,13 +241,7 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 }
 
 void BattleTest::SetUp() {
-  previous_ = std::filesystem::current_path();
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  dir_ = std::filesystem::temp_directory_path() /
-         ("korvane-battle-" + std::to_string(getpid()) + "-" + info->name());
-  std::filesystem::remove_all(dir_);
-  std::filesystem::create_directories(dir_ / "replay");
-  std::filesystem::current_path(dir_);
+  std::filesystem::create_directories("replay");
   InstallFrameScript();
   kit::surface::Clear();
   kit::SetBlendMode(kit::kBlendNone, 0);
@@ -257,11 +249,6 @@ void BattleTest::SetUp() {
   kit::SetDepthTest(0);
   kit::SetDepthWrite(1);
   kit::SetDepthValue(1.0f);
-}
-
-void BattleTest::TearDown() {
-  std::filesystem::current_path(previous_);
-  std::filesystem::remove_all(dir_);
 }
 
 std::vector<std::string> ReplayFiles() {

@@ -14,6 +14,7 @@
 #include "game/motion.h"
 #include "game/objects.h"
 #include "kit/types.h"
+#include "scratch_folder.h"
 
 // Key codes of the fixed keys.
 namespace keys {
@@ -60,9 +61,7 @@ std::vector<std::string> SplitTabs(const std::string& line);
 class BattleTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
-  std::filesystem::path dir_;
-  std::filesystem::path previous_;
+  ScratchFolder folder_{"battle"};
 };
 
 // The replay files of the scratch folder, by name.

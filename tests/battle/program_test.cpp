@@ -24,11 +24,11 @@ class ProgramTest : public BattleTest {
  protected:
   // The program's exit code in the scratch folder, after quitting at the given tick.
   int Run(int quitAfter) {
-    std::ofstream(dir_ / "option.ini", std::ios::binary) << kOptions;
-    std::ofstream(dir_ / "input.txt") << kInput;
+    std::ofstream(folder_.path() / "option.ini", std::ios::binary) << kOptions;
+    std::ofstream(folder_.path() / "input.txt") << kInput;
     const pid_t child = fork();
     if (child == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(127);
+      if (chdir(folder_.path().c_str()) != 0) _exit(127);
       setenv("KORVANE_INPUT", "input.txt", 1);
       setenv("KORVANE_TRACE", "trace.tsv", 1);
       setenv("KORVANE_QUIT_AFTER", std::to_string(quitAfter).c_str(), 1);
@@ -45,7 +45,7 @@ class ProgramTest : public BattleTest {
     image.p1Select.chosenSlot = chosenSlot;
     image.p2Select.chosenSlot = 1;
     image.roundsToWin = 1;
-    std::ofstream(dir_ / "replay" / "abc_01.rep", std::ios::binary)
+    std::ofstream(folder_.path() / "replay" / "abc_01.rep", std::ios::binary)
         .write(reinterpret_cast<const char*>(&image), sizeof image);
   }
 };
@@ -53,7 +53,7 @@ class ProgramTest : public BattleTest {
 TEST_F(ProgramTest, ReplayPlaybackWritesOneTraceLinePerBattleFrame) {
   WriteReplay(3);
   ASSERT_EQ(Run(700), 0);
-  const auto lines = ReadLines((dir_ / "trace.tsv").string());
+  const auto lines = ReadLines((folder_.path() / "trace.tsv").string());
   ASSERT_GT(lines.size(), 200u);
   const auto header = SplitTabs(lines[0]);
   ASSERT_EQ(header.size(), 29u);
@@ -79,7 +79,7 @@ TEST_F(ProgramTest, ReplayPlaybackWritesOneTraceLinePerBattleFrame) {
 TEST_F(ProgramTest, AReplayNamingNoFighterIsNotPlayed) {
   WriteReplay(2);
   ASSERT_EQ(Run(400), 0);
-  EXPECT_TRUE(ReadLines((dir_ / "trace.tsv").string()).empty());
+  EXPECT_TRUE(ReadLines((folder_.path() / "trace.tsv").string()).empty());
 }
 
 }  // namespace

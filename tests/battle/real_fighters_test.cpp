@@ -22,7 +22,7 @@ class RealFightersTest : public BattleTest {
     GTEST_SKIP() << "the fighter data compiler is not part of this build";
 #else
     BattleTest::SetUp();
-    std::filesystem::create_directory_symlink(KORVANE_BATTLE_FIGHTERS, dir_ / "data");
+    std::filesystem::create_directory_symlink(KORVANE_BATTLE_FIGHTERS, folder_.path() / "data");
 #endif
   }
 };
@@ -69,7 +69,7 @@ std::vector<std::string> FightColumns(const std::string& path) {
 }
 
 TEST_F(RealFightersTest, AVersusHumanMatchIsWonSavedAndPlayedBackFrameForFrame) {
-  const std::string recording = (dir_ / "recording.tsv").string();
+  const std::string recording = (folder_.path() / "recording.tsv").string();
   RestartPlatformWithTrace(recording);
   LoadFighters();
   // Player 1 walks up to player 2, who stands and takes it, and presses A, B and C in turn.
@@ -92,7 +92,7 @@ TEST_F(RealFightersTest, AVersusHumanMatchIsWonSavedAndPlayedBackFrameForFrame) 
   const auto files = ReplayFiles();
   ASSERT_EQ(files.size(), 2u) << "two knocked-out rounds";
 
-  const std::string playback = (dir_ / "playback.tsv").string();
+  const std::string playback = (folder_.path() / "playback.tsv").string();
   RestartPlatformWithTrace(playback);
   LoadFighters();
   GameMode = ModeReplayBattle;

@@ -183,8 +183,8 @@ std::vector<std::string> FightColumns(const std::vector<std::string>& lines) {
 }
 
 TEST_F(ReplayTest, APlayedBackMatchRepeatsTheRecordedFrames) {
-  const std::string recording = (dir_ / "recording.tsv").string();
-  const std::string playback = (dir_ / "playback.tsv").string();
+  const std::string recording = (folder_.path() / "recording.tsv").string();
+  const std::string playback = (folder_.path() / "playback.tsv").string();
   RestartPlatformWithTrace(recording);
   SetUpBattle(ModeVersusHumanBattle, 2);
   // Player 1 walks in and attacks in bursts, player 2 jabs now and then: both histories vary.

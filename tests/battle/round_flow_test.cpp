@@ -53,7 +53,7 @@ class RoundFlowFights : public BattleTest, public ::testing::WithParamInterface<
 
 TEST_P(RoundFlowFights, EndAsTheRulesSay) {
   const FightCase& c = GetParam();
-  const std::string trace = (dir_ / "trace.tsv").string();
+  const std::string trace = (folder_.path() / "trace.tsv").string();
   RestartPlatformWithTrace(trace);
   SetUpBattle(c.mode, c.roundsToWin);
   ScriptFight(c.bothAttack, c.answer);

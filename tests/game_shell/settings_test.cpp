@@ -7,7 +7,7 @@
 
 #include "game/option_screen.h"
 #include "game/resources.h"
-#include "scratch_folder.h"
+#include "shell_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/settings.h"
-#include "scratch_folder.h"
+#include "shell_fixture.h"
 
 namespace {
 

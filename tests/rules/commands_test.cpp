@@ -1,12 +1,11 @@
 // Command lists: reading the file, finding inputs in the history, refusals, taking a command and
 // the fix-ups.
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "rules_fixture.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -275,23 +274,15 @@ class CommandFile : public RulesTest {
  protected:
   void SetUp() override {
     RulesTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("korvane_rules_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_ / "data" / "Tess");
-    home_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    std::filesystem::create_directories("data/Tess");
     std::snprintf(p1.name, sizeof p1.name, "Tess");
-  }
-  void TearDown() override {
-    std::filesystem::current_path(home_);
-    std::filesystem::remove_all(dir_);
   }
   static void Write(const std::string& text) {
     std::ofstream("data/Tess/Tess_c.txt", std::ios::binary) << text;
   }
 
  private:
-  std::filesystem::path dir_, home_;
+  ScratchFolder folder_{"rules"};
 };
 
 TEST_F(CommandFile, CommentsEmptyLinesLongLinesAndBadMotions) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "game/replay.h"
 #include "game/resources.h"
 #include "kit/kit.h"
+#include "scratch_folder.h"
 #include "scripted.h"
 
 namespace {

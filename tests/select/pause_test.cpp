@@ -11,6 +11,7 @@
 #include "game/round_flow.h"
 #include "game/settings.h"
 #include "game/startup.h"
+#include "scratch_folder.h"
 #include "scripted.h"
 
 namespace {

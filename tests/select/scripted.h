@@ -20,16 +20,3 @@ void ScriptSelectFrames(std::vector<Hold> holds);
 // keys.
 constexpr int MenuFirstRead(int selectFrame) { return 2 * selectFrame + 2; }
 constexpr int kMenuLiveOffset = 20;
-
-#include <filesystem>
-
-// Runs a test in a fresh empty folder (its own "./option.ini", "./data", ...), removed after.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const char* tag);
-  ~ScratchFolder();
-  const std::filesystem::path& path() const { return dir_; }
-
- private:
-  std::filesystem::path home_, dir_;
-};

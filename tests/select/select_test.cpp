@@ -10,6 +10,7 @@
 #include "game/objects.h"
 #include "game/replay.h"
 #include "game/startup.h"
+#include "scratch_folder.h"
 #include "scripted.h"
 
 namespace {

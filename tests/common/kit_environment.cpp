@@ -8,7 +8,7 @@ namespace {
 class KitEnvironment : public testing::Environment {
  public:
   void SetUp() override {
-    ASSERT_EQ(kit::KitInit(), 0);
+    ASSERT_EQ(kit::KitInit(), 0) << "run under ctest, or set KORVANE_VIDEO=headless KORVANE_LOCK=off";
     ASSERT_EQ(kit::SetDrawTarget(kit::kBackBuffer), 0);
   }
   void TearDown() override { kit::KitShutdown(); }
