@@ -1,5 +1,5 @@
-// Keyboard state in DirectInput key codes and two game controllers; an input script, when given,
-// replaces both.
+// Keyboard state in DirectInput key codes and two pads (game controllers or raw joysticks); an
+// input script, when given, replaces both.
 #include "kit/input.h"
 
 #include <SDL.h>
@@ -136,9 +136,11 @@ constexpr KeyCode kKeyCodes[] = {
     {SDL_SCANCODE_APPLICATION, 0xDD},
 };
 
-// Pad bits 4..15 in this order; the "Config" section of option.ini names these bit numbers:
+// Pad bits 4..15 of a device SDL maps as a game controller, in this order; the "Config" section of
+// option.ini names these bit numbers:
 //  4 A (south)   5 B (east)    6 X (west)    7 Y (north)   8 left shoulder   9 right shoulder
 // 10 left trigger  11 right trigger  12 back  13 start  14 left stick press  15 right stick press
+// A device SDL has no mapping for reports its raw buttons 0..11 on these bits instead.
 struct PadButton {
   SDL_GameControllerButton button;
   SDL_GameControllerAxis trigger;  // for the triggers, which are axes
@@ -158,12 +160,21 @@ constexpr PadButton kPadButtons[] = {
     {SDL_CONTROLLER_BUTTON_LEFTSTICK, kNoAxis},
     {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kNoAxis},
 };
+// The mask has 16 bits, so buttons past these are never reported.
+constexpr int kButtonBits = int(sizeof kPadButtons / sizeof kPadButtons[0]);
 constexpr int kHalfAxis = 16384;
+
+// One of the two pad places. stick is set while the place is taken: the controller's own joystick,
+// or, with no controller, the raw joystick itself.
+struct Pad {
+  SDL_GameController* controller;
+  SDL_Joystick* stick;
+};
 
 struct Input {
   bool useDevices = false;
   uint8_t codeOf[SDL_NUM_SCANCODES] = {};
-  SDL_GameController* pads[2] = {};
+  Pad pads[2] = {};
   uint8_t scriptKeys[256] = {};
   uint16_t scriptPads[2] = {};
 };
@@ -177,51 +188,80 @@ Input& TheInput() {
   return input;
 }
 
-SDL_JoystickID PadId(SDL_GameController* pad) {
-  return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-}
-
+// Devices SDL has a mapping for (its own, or one from SDL_GAMECONTROLLERCONFIG) open as game
+// controllers; every other joystick opens raw, so arcade sticks and unknown pads still play.
 void OpenPad(int deviceIndex) {
   Input& input = TheInput();
-  if (!SDL_IsGameController(deviceIndex)) return;
   SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-  for (SDL_GameController* pad : input.pads) {
-    if (pad && PadId(pad) == id) return;
+  if (id < 0) return;
+  for (const Pad& pad : input.pads) {
+    if (pad.stick && SDL_JoystickInstanceID(pad.stick) == id) return;
   }
-  for (SDL_GameController*& pad : input.pads) {
-    if (!pad) {
-      pad = SDL_GameControllerOpen(deviceIndex);
-      return;
+  for (Pad& pad : input.pads) {
+    if (pad.stick) continue;
+    if (SDL_IsGameController(deviceIndex)) {
+      pad.controller = SDL_GameControllerOpen(deviceIndex);
+      pad.stick = pad.controller ? SDL_GameControllerGetJoystick(pad.controller) : nullptr;
+    } else {
+      pad.stick = SDL_JoystickOpen(deviceIndex);
     }
+    return;
   }
 }
 
-void ClosePad(SDL_JoystickID id) {
-  for (SDL_GameController*& pad : TheInput().pads) {
-    if (pad && PadId(pad) == id) {
-      SDL_GameControllerClose(pad);
-      pad = nullptr;
-    }
+void ClosePad(Pad& pad) {
+  if (pad.controller) {
+    SDL_GameControllerClose(pad.controller);
+  } else if (pad.stick) {
+    SDL_JoystickClose(pad.stick);
   }
+  pad = {};
 }
 
-// A direction is held on the d-pad or past half way on the left stick (sign: which way).
+// Past half way on an axis, towards sign.
+bool Tilted(int value, int sign) { return sign * value >= kHalfAxis; }
+
+int DirectionBits(bool down, bool left, bool right, bool up) {
+  return down << 0 | left << 1 | right << 2 | up << 3;
+}
+
+// A direction is held on the d-pad or past half way on the left stick.
 bool Direction(SDL_GameController* pad, SDL_GameControllerButton button,
                SDL_GameControllerAxis axis, int sign) {
   return SDL_GameControllerGetButton(pad, button) ||
-         sign * int(SDL_GameControllerGetAxis(pad, axis)) >= kHalfAxis;
+         Tilted(SDL_GameControllerGetAxis(pad, axis), sign);
 }
 
-int PadBits(SDL_GameController* pad) {
-  int bits = Direction(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_AXIS_LEFTY, 1) << 0 |
-             Direction(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_AXIS_LEFTX, -1) << 1 |
-             Direction(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_AXIS_LEFTX, 1) << 2 |
-             Direction(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_AXIS_LEFTY, -1) << 3;
-  for (int i = 0; i < 12; ++i) {
+int ControllerBits(SDL_GameController* pad) {
+  int bits = DirectionBits(
+      Direction(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_AXIS_LEFTY, 1),
+      Direction(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_AXIS_LEFTX, -1),
+      Direction(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_AXIS_LEFTX, 1),
+      Direction(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_AXIS_LEFTY, -1));
+  for (int i = 0; i < kButtonBits; ++i) {
     const PadButton& b = kPadButtons[i];
     bool down = b.trigger == kNoAxis ? SDL_GameControllerGetButton(pad, b.button) != 0
-                                     : SDL_GameControllerGetAxis(pad, b.trigger) >= kHalfAxis;
+                                     : Tilted(SDL_GameControllerGetAxis(pad, b.trigger), 1);
     bits |= int(down) << (4 + i);
+  }
+  return bits;
+}
+
+// Directions from hat 0, or, on a device without a hat, from axes 0 and 1 as a stick.
+int StickBits(SDL_Joystick* stick) {
+  int bits = 0;
+  if (SDL_JoystickNumHats(stick) > 0) {
+    Uint8 hat = SDL_JoystickGetHat(stick, 0);
+    bits = DirectionBits(hat & SDL_HAT_DOWN, hat & SDL_HAT_LEFT, hat & SDL_HAT_RIGHT,
+                         hat & SDL_HAT_UP);
+  } else if (SDL_JoystickNumAxes(stick) >= 2) {
+    int x = SDL_JoystickGetAxis(stick, 0);
+    int y = SDL_JoystickGetAxis(stick, 1);
+    bits = DirectionBits(Tilted(y, 1), Tilted(x, -1), Tilted(x, 1), Tilted(y, -1));
+  }
+  int buttons = SDL_JoystickNumButtons(stick);
+  for (int i = 0; i < kButtonBits && i < buttons; ++i) {
+    bits |= int(SDL_JoystickGetButton(stick, i) != 0) << (4 + i);
   }
   return bits;
 }
@@ -243,10 +283,7 @@ void InputStart(bool useDevices) {
 }
 
 void InputStop() {
-  for (SDL_GameController*& pad : TheInput().pads) {
-    if (pad) SDL_GameControllerClose(pad);
-    pad = nullptr;
-  }
+  for (Pad& pad : TheInput().pads) ClosePad(pad);
   TheInput().useDevices = false;
 }
 
@@ -260,8 +297,13 @@ void InputTickBegins(int64_t tick) {
 void InputDeviceEvent(const void* sdlEvent) {
   const auto& event = *static_cast<const SDL_Event*>(sdlEvent);
   if (!TheInput().useDevices) return;
-  if (event.type == SDL_CONTROLLERDEVICEADDED) OpenPad(event.cdevice.which);
-  if (event.type == SDL_CONTROLLERDEVICEREMOVED) ClosePad(event.cdevice.which);
+  // Joystick events come for both kinds of device: "added" names a device index, "removed" an
+  // instance id.
+  if (event.type == SDL_JOYDEVICEADDED) OpenPad(event.jdevice.which);
+  if (event.type != SDL_JOYDEVICEREMOVED) return;
+  for (Pad& pad : TheInput().pads) {
+    if (pad.stick && SDL_JoystickInstanceID(pad.stick) == event.jdevice.which) ClosePad(pad);
+  }
 }
 
 }  // namespace platform
@@ -286,8 +328,10 @@ int ReadPadState(int pad) {
   if (pad < 1 || pad > 2) return 0;
   platform::Input& input = platform::TheInput();
   if (headless::Current().hasScript) return input.scriptPads[pad - 1];
-  SDL_GameController* controller = input.pads[pad - 1];
-  return input.useDevices && controller ? platform::PadBits(controller) : 0;
+  const platform::Pad& device = input.pads[pad - 1];
+  if (!input.useDevices || !device.stick) return 0;
+  return device.controller ? platform::ControllerBits(device.controller)
+                           : platform::StickBits(device.stick);
 }
 
 }  // namespace kit
