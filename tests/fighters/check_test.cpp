@@ -1,12 +1,16 @@
 // The static data check: on the real content, and on sets broken in the ways it must catch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "helpers.h"
+#include "pack.h"
 
 using namespace fighters;
 using namespace fighters_test;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -134,6 +138,144 @@ TEST(CheckDataRoot, ReportsMissingFilesAndWrongSizes) {
   EXPECT_TRUE(Has(problems, "option.ini: missing")) << Joined(problems);
   EXPECT_FALSE(Has(problems, "Nerevi")) << Joined(problems);
   EXPECT_FALSE(Has(problems, "System")) << Joined(problems);
+}
+
+// The header of a PNG of the given size, which is all the check reads of a picture.
+std::string PngHeader(uint32_t w, uint32_t h) {
+  std::string b = "\x89PNG\r\n\x1a\n";
+  b += std::string("\0\0\0\x0dIHDR", 8);
+  for (uint32_t v : {w, h})
+    for (int shift = 24; shift >= 0; shift -= 8) b += char(v >> shift & 0xFF);
+  return b;
+}
+
+// Every set (stand-in pictures), some of the shared pictures and sounds, and the damage an edit
+// can leave: a cut motion set, a missing and a broken picture, a picture of the wrong size, a cut
+// rule file and a command list with bare line feeds.
+void WriteDamagedRoot(const ScratchDir& root) {
+  Roster r = Load();
+  for (const CompiledSet& s : r.sets) WriteSet(s, root.path() + "/data", true);
+  WriteSet(r.system, root.path() + "/data", true);
+  root.Write("option.ini", "[Option]\r\n");
+  fs::create_directories(root.path() + "/replay");
+  root.Write("grp/font.png", PngHeader(860, 64));
+  root.Write("grp/battle/count0.png", PngHeader(100, 70));
+  root.Write("grp/bg00.png", "not a picture");
+  root.Write("sound/Hit00.ogg", "OggS");
+  root.Write("sound/BG/bg00.ogg", "OggS");
+  fs::resize_file(root.path() + "/data/Nerevi/Nerevi.ha1", 1000);
+  fs::remove(root.path() + "/data/Qoru/1/stand0.png");
+  root.Write("data/Velka/Velka.ai", "short");
+  root.Write("data/Velka/Velka_c.txt", "A,1,1,50,0,0,1\n");
+}
+
+const char* kDamageLines[] = {
+    "data/Qoru/1/stand0.png: missing or not a PNG picture",
+    "data/Velka/Velka.ai: 5 bytes, expected 33202",
+    "data/Velka/Velka_c.txt: a line ends without CR LF",
+    "grp/battle/count0.png: 100 x 70, expected 380 x 70",
+    "grp/bg00.png: missing or not a PNG picture",
+    "sound/KO.ogg: missing",
+};
+
+// The same root with grp/, data/ and sound/ packed into archives beside where they were.
+void PackRoot(const std::string& from, const std::string& to, const pac::PackOptions& options) {
+  fs::copy(from, to, fs::copy_options::recursive);
+  for (const char* folder : {"grp", "data", "sound"}) {
+    std::string error;
+    ASSERT_TRUE(pac::PackFolder(to + "/" + folder, to + "/" + folder + ".pac", options, &error)) << error;
+    fs::remove_all(to + "/" + folder);
+  }
+}
+
+// The lines with the root they name cut off, so two roots' verdicts compare.
+std::vector<std::string> UnderRoot(const std::vector<std::string>& lines, const std::string& root) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines) out.push_back(l.rfind(root + "/", 0) == 0 ? l.substr(root.size() + 1) : l);
+  return out;
+}
+
+pac::PackOptions PackKey(pac::KeyMode mode, const char* key) {
+  pac::PackOptions o;
+  o.keyMode = mode;
+  o.keyString = key;
+  return o;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(CheckDataRoot, APackedRootGetsTheLooseRootsVerdict) {
+  ScratchDir loose;
+  WriteDamagedRoot(loose);
+  const std::vector<std::string> expected = UnderRoot(CheckDataRoot(loose.path()), loose.path());
+  EXPECT_TRUE(HasLine(expected, "data/Nerevi/Nerevi.ha1: 1000 bytes, expected " + std::to_string(kHa1Size))) << Joined(expected);
+  for (const char* line : kDamageLines) EXPECT_TRUE(HasLine(expected, line)) << line << "\n" << Joined(expected);
+  EXPECT_FALSE(Has(expected, "sound/Hit00.ogg")) << Joined(expected);
+  EXPECT_FALSE(Has(expected, "grp/font.png")) << Joined(expected);
+  EXPECT_FALSE(Has(expected, "Velka.ha1")) << Joined(expected);
+
+  struct Case {
+    const char* what;
+    pac::PackOptions pack;
+    pac::ReadOptions read;
+  };
+  const Case cases[] = {
+      {"the game's key", PackKey(pac::KeyMode::kKeyString, pac::kGameKeyString), {}},
+      {"another key on both sides", PackKey(pac::KeyMode::kKeyString, "abc"), {false, "abc"}},
+      {"no key on both sides", PackKey(pac::KeyMode::kNoKey, ""), {true}},
+      {"an unscrambled archive under another key", PackKey(pac::KeyMode::kPlain, ""), {false, "other"}},
+  };
+  for (const Case& c : cases) {
+    ScratchDir packed;
+    PackRoot(loose.path(), packed.path(), c.pack);
+    EXPECT_EQ(UnderRoot(CheckDataRoot(packed.path(), c.read), packed.path()), expected) << c.what;
+  }
+}
+
+TEST(CheckDataRoot, AnArchiveThatDoesNotOpenIsNamedWithTheFilesItHolds) {
+  ScratchDir loose;
+  WriteDamagedRoot(loose);
+  ScratchDir packed;
+  PackRoot(loose.path(), packed.path(), PackKey(pac::KeyMode::kKeyString, pac::kGameKeyString));
+  const std::string shut = ": does not open as an archive (damaged, or packed with another key)";
+  for (const pac::ReadOptions& read : {pac::ReadOptions{false, "other"}, pac::ReadOptions{true}}) {
+    std::vector<std::string> lines = UnderRoot(CheckDataRoot(packed.path(), read), packed.path());
+    for (const char* archive : {"grp.pac", "data.pac", "sound.pac"})
+      EXPECT_TRUE(HasLine(lines, archive + shut)) << archive << "\n" << Joined(lines);
+    for (const char* line : {"data/Nerevi/Nerevi.ha1: missing", "data/System/System.ha1: missing",
+                             "data/Velka/Velka_c.txt: missing", "sound/Hit00.ogg: missing",
+                             "grp/font.png: missing or not a PNG picture"})
+      EXPECT_TRUE(HasLine(lines, line)) << line << "\n" << Joined(lines);
+  }
+  fs::resize_file(packed.path() + "/data.pac", 16);
+  std::vector<std::string> lines = UnderRoot(CheckDataRoot(packed.path()), packed.path());
+  EXPECT_TRUE(HasLine(lines, "data.pac" + shut)) << Joined(lines);
+  EXPECT_FALSE(HasLine(lines, "grp.pac" + shut)) << Joined(lines);
+  EXPECT_TRUE(HasLine(lines, "data/Qoru/Qoru.ai: missing")) << Joined(lines);
+  EXPECT_TRUE(HasLine(lines, "grp/bg00.png: missing or not a PNG picture")) << Joined(lines);
+}
+
+TEST(CheckDataRoot, ReadsFromInsideTheRootAndComesBack) {
+  const fs::path before = fs::current_path();
+  ScratchDir root;
+  WriteDamagedRoot(root);
+  EXPECT_FALSE(CheckDataRoot(root.path()).empty());
+  EXPECT_EQ(fs::current_path(), before);
+  const std::string nowhere = root.path() + "/nowhere";
+  EXPECT_EQ(CheckDataRoot(nowhere), std::vector<std::string>{nowhere + ": not a folder that can be entered"});
+  EXPECT_EQ(fs::current_path(), before);
+}
+
+// The build's sample data, loose and packed with the game's key.
+TEST(CheckDataRoot, TheSampleDataIsSoundOnBothLayouts) {
+  for (const char* layout : {"data", "data-pac"}) {
+    const std::string root = std::string(KORVANE_BINARY_DIR) + "/" + layout;
+    if (!fs::is_directory(root)) GTEST_SKIP() << "the build has no " << root;
+    std::vector<std::string> problems = CheckDataRoot(root);
+    EXPECT_TRUE(problems.empty()) << layout << "\n" << Joined(problems);
+  }
 }
 
 }  // namespace

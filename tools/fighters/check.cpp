@@ -5,6 +5,8 @@
 #include <set>
 
 #include "fighter_data.h"
+#include "game/record_file.h"
+#include "kit/files.h"
 
 namespace fs = std::filesystem;
 
@@ -241,32 +243,75 @@ std::vector<std::string> CheckFighters(const std::vector<FighterData>& fighters,
 
 namespace {
 
-void ExpectSize(const std::string& path, uintmax_t size, std::vector<std::string>& problems) {
-  std::error_code ec;
-  uintmax_t have = fs::file_size(path, ec);
-  if (ec)
-    problems.push_back(path + ": missing");
+const char* kPackableFolders[] = {"grp", "data", "sound"};
+
+// A file of the root: opened as the game opens it, from inside the root through the file layer,
+// and named in the report under the root as given.
+struct Place {
+  std::string shown;
+  std::string game;
+};
+
+Place At(const std::string& root, const std::string& relative) { return {root + "/" + relative, "./" + relative}; }
+
+// Runs the check from inside the root with the archive layer started, as the game runs, and
+// leaves both as they were.
+class Session {
+ public:
+  Session(const std::string& root, const pac::ReadOptions& layer) : home_(fs::current_path()) {
+    fs::current_path(root, error_);
+    pac::StartReadLayer(layer);
+  }
+  ~Session() {
+    pac::StopReadLayer();
+    if (!error_) fs::current_path(home_);
+  }
+  bool entered() const { return !error_; }
+
+ private:
+  fs::path home_;
+  std::error_code error_;
+};
+
+bool ExpectSize(const Place& file, int64_t size, std::vector<std::string>& problems) {
+  int64_t have = kit::FileQuerySize(file.game.c_str());
+  if (have < 0)
+    problems.push_back(file.shown + ": missing");
   else if (have != size)
-    problems.push_back(path + ": " + std::to_string(have) + " bytes, expected " + std::to_string(size));
+    problems.push_back(file.shown + ": " + std::to_string(have) + " bytes, expected " + std::to_string(size));
+  return have == size;
 }
 
 // Width and height from a PNG's header chunk; 0, 0 when the file is not a PNG.
-std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
-  std::vector<uint8_t> b;
-  try {
-    b = ReadFile(path);
-  } catch (const std::exception&) {
-    return {0, 0};
-  }
+std::pair<uint32_t, uint32_t> PngSize(const Place& file) {
+  uint8_t b[24] = {};
+  if (!ReadRecordFile(file.game.c_str(), b, sizeof b)) return {0, 0};
   static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (b.size() < 24 || std::memcmp(b.data(), kSig, 8) != 0) return {0, 0};
+  if (std::memcmp(b, kSig, 8) != 0) return {0, 0};
   auto be = [&](size_t i) { return uint32_t(b[i]) << 24 | uint32_t(b[i + 1]) << 16 | uint32_t(b[i + 2]) << 8 | b[i + 3]; };
   return {be(16), be(20)};
 }
 
+bool ReadText(const Place& file, std::string& text) {
+  int64_t size = kit::FileQuerySize(file.game.c_str());
+  if (size < 0) return false;
+  text.assign(size_t(size), 0);
+  return ReadRecordFile(file.game.c_str(), text.data(), size);
+}
+
+// An archive that does not open leaves its folder's files unreadable: said once, beside the line
+// for each of them.
+void CheckArchives(const std::string& root, const pac::ReadOptions& layer, std::vector<std::string>& problems) {
+  for (const char* folder : kPackableFolders) {
+    Place archive = At(root, folder + ("." + layer.extension));
+    if (kit::FileQuerySize(archive.game.c_str()) >= 0 && !pac::ArchiveCovers(folder))
+      problems.push_back(archive.shown + ": does not open as an archive (damaged, or packed with another key)");
+  }
+}
+
 void CheckSharedFiles(const std::string& root, std::vector<std::string>& problems) {
-  if (!fs::is_regular_file(root + "/option.ini")) problems.push_back(root + "/option.ini: missing");
-  if (!fs::is_directory(root + "/replay")) problems.push_back(root + "/replay: missing folder");
+  if (!fs::is_regular_file("option.ini")) problems.push_back(root + "/option.ini: missing");
+  if (!fs::is_directory("replay")) problems.push_back(root + "/replay: missing folder");
   const char* pictures[] = {
       "grp/bg00", "grp/hitmark", "grp/font", "grp/battle/guage", "grp/battle/life", "grp/battle/life_red",
       "grp/battle/point0", "grp/battle/point1", "grp/battle/hit", "grp/battle/sp_g", "grp/battle/sp_g_e",
@@ -278,8 +323,8 @@ void CheckSharedFiles(const std::string& root, std::vector<std::string>& problem
       "grp/winner/chr00face01", "grp/winner/chr01face00", "grp/winner/chr01face01", "grp/winner/chr03face00",
       "grp/winner/chr03face01", "grp/winner/chr00mes00", "grp/winner/chr01mes00", "grp/winner/chr03mes00"};
   for (const char* p : pictures) {
-    std::string path = root + "/" + p + ".png";
-    if (PngSize(path).first == 0) problems.push_back(path + ": missing or not a PNG picture");
+    Place picture = At(root, p + std::string(".png"));
+    if (PngSize(picture).first == 0) problems.push_back(picture.shown + ": missing or not a PNG picture");
   }
   struct Fixed {
     const char* path;
@@ -290,78 +335,75 @@ void CheckSharedFiles(const std::string& root, std::vector<std::string>& problem
                          {"grp/chrselect/face.png", 320, 80}, {"grp/battle/guage.png", 320, 0},
                          {"grp/battle/guage_f.png", 320, 0}};
   for (const Fixed& f : fixed) {
-    auto [w, h] = PngSize(root + "/" + f.path);
+    Place picture = At(root, f.path);
+    auto [w, h] = PngSize(picture);
     if (w && (w != f.w || (f.h && h != f.h)))
-      problems.push_back(root + "/" + f.path + ": " + std::to_string(w) + " x " + std::to_string(h) + ", expected " +
+      problems.push_back(picture.shown + ": " + std::to_string(w) + " x " + std::to_string(h) + ", expected " +
                          std::to_string(f.w) + (f.h ? " x " + std::to_string(f.h) : " wide"));
   }
   const char* sounds[] = {"Hit00", "Hit01", "Hit02", "Guard00", "Guard01", "Land", "Catch", "Down",
                           "KO",    "Cutin", "Select", "OK",    "NG",      "Blocking", "BG/bg00", "BG/bg90"};
-  for (const char* s : sounds)
-    if (!fs::is_regular_file(root + "/sound/" + s + ".ogg")) problems.push_back(root + "/sound/" + s + ".ogg: missing");
+  for (const char* s : sounds) {
+    Place sound = At(root, "sound/" + std::string(s) + ".ogg");
+    if (kit::FileQuerySize(sound.game.c_str()) < 0) problems.push_back(sound.shown + ": missing");
+  }
 }
 
-std::unique_ptr<MotionSet> LoadSet(const std::string& dir, const std::string& name, int palettes,
+std::unique_ptr<MotionSet> LoadSet(const std::string& root, const std::string& name, int palettes,
                                    std::vector<std::string>& problems) {
-  std::string path = dir + "/" + name + ".ha1";
-  ExpectSize(path, kHa1Size, problems);
-  std::error_code ec;
-  if (fs::file_size(path, ec) != kHa1Size) return nullptr;
+  const std::string dir = "data/" + name;
+  Place file = At(root, dir + "/" + name + ".ha1");
+  if (!ExpectSize(file, kHa1Size, problems)) return nullptr;
   auto set = std::make_unique<MotionSet>();
-  std::vector<uint8_t> bytes = ReadFile(path);
-  std::memcpy(set.get(), bytes.data(), kHa1Size);
+  ReadRecordFile(file.game.c_str(), set.get(), kHa1Size);
   std::string stored(set->name, strnlen(set->name, sizeof set->name));
-  if (stored != name) problems.push_back(path + ": holds the name \"" + stored + "\", expected \"" + name + "\"");
+  if (stored != name) problems.push_back(file.shown + ": holds the name \"" + stored + "\", expected \"" + name + "\"");
   for (const std::string& stem : LoadedStems(*set))
     for (int p = 0; p < palettes; ++p) {
-      std::string pic = dir + "/" + std::to_string(p) + "/" + stem + ".png";
-      if (PngSize(pic).first == 0) problems.push_back(pic + ": missing or not a PNG picture");
+      Place pic = At(root, dir + "/" + std::to_string(p) + "/" + stem + ".png");
+      if (PngSize(pic).first == 0) problems.push_back(pic.shown + ": missing or not a PNG picture");
     }
   return set;
 }
 
 }  // namespace
 
-std::vector<std::string> CheckDataRoot(const std::string& root) {
+std::vector<std::string> CheckDataRoot(const std::string& root, const pac::ReadOptions& layer) {
+  Session session(root, layer);
+  if (!session.entered()) return {root + ": not a folder that can be entered"};
   std::vector<std::string> problems;
+  CheckArchives(root, layer, problems);
   CheckSharedFiles(root, problems);
   std::vector<std::unique_ptr<MotionSet>> sets;
   std::vector<std::unique_ptr<AiData>> ais;
   std::vector<FighterData> fighters;
   for (const char* name : kRoster) {
-    std::string dir = root + "/data/" + name;
-    auto set = LoadSet(dir, name, 2, problems);
-    std::string aiPath = dir + "/" + name + ".ai";
-    ExpectSize(aiPath, kAiSize, problems);
-    std::string cPath = dir + "/" + name + "_c.txt";
+    const std::string dir = std::string("data/") + name + "/" + name;
+    auto set = LoadSet(root, name, 2, problems);
+    Place aiFile = At(root, dir + ".ai");
+    bool aiWhole = ExpectSize(aiFile, kAiSize, problems);
+    Place commandFile = At(root, dir + "_c.txt");
     std::string text;
-    try {
-      std::vector<uint8_t> b = ReadFile(cPath);
-      text.assign(b.begin(), b.end());
-    } catch (const std::exception&) {
-      problems.push_back(cPath + ": missing");
-    }
+    if (!ReadText(commandFile, text)) problems.push_back(commandFile.shown + ": missing");
     for (size_t i = 0; i < text.size(); ++i)
       if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
-        problems.push_back(cPath + ": a line ends without CR LF");
+        problems.push_back(commandFile.shown + ": a line ends without CR LF");
         break;
       }
     if (!set) continue;
     FighterData d;
     d.motions = set.get();
     d.commands = ParseCommandText(text);
-    std::error_code ec;
-    if (fs::file_size(aiPath, ec) == kAiSize) {
+    if (aiWhole) {
       auto ai = std::make_unique<AiData>();
-      std::vector<uint8_t> b = ReadFile(aiPath);
-      std::memcpy(ai.get(), b.data(), kAiSize);
+      ReadRecordFile(aiFile.game.c_str(), ai.get(), kAiSize);
       d.ai = ai.get();
       ais.push_back(std::move(ai));
     }
     fighters.push_back(std::move(d));
     sets.push_back(std::move(set));
   }
-  auto system = LoadSet(root + "/data/System", "System", 1, problems);
+  auto system = LoadSet(root, "System", 1, problems);
   std::vector<std::string> more = CheckFighters(fighters, system.get());
   problems.insert(problems.end(), more.begin(), more.end());
   return problems;

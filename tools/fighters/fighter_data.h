@@ -13,6 +13,7 @@
 
 #include "game/ai_data.h"
 #include "game/motion.h"
+#include "read_layer.h"
 
 namespace fighters {
 
@@ -69,9 +70,11 @@ struct CommandLine {
 };
 std::vector<CommandLine> ParseCommandText(const std::string& text);
 
-// The static data check of a data root (the folder holding data/, grp/, sound/). Returns one line
-// per problem; empty when the data is sound.
-std::vector<std::string> CheckDataRoot(const std::string& root);
+// The static data check of a data root (the folder holding data/, grp/, sound/, loose or as
+// archives beside them). It enters the root and reads through the archive layer started with
+// layer, as the game does, then goes back to the folder it was called from. One line per problem;
+// empty when the data is sound.
+std::vector<std::string> CheckDataRoot(const std::string& root, const pac::ReadOptions& layer = {});
 
 // The motion-level checks on sets already in memory (pictures are not looked at). `sets` are the
 // fighters' sets with their command lists and rules; every catch and release must agree across them.

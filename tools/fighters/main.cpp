@@ -18,9 +18,11 @@ int Usage() {
                "usage: korvane-data build [--stand-in-pictures] SRC_DIR OUT_DIR\n"
                "       korvane-data dump FILE.ha1|FILE.ai\n"
                "       korvane-data compile DUMP.toml OUT_FILE\n"
-               "       korvane-data check DATA_ROOT\n"
+               "       korvane-data check [--key K | --no-key] DATA_ROOT\n"
                "       korvane-data stems SRC_DIR\n"
                "build reads content/<Name>/ (or every such folder under SRC_DIR) and writes OUT_DIR/<Name>/.\n"
+               "check reads DATA_ROOT as the game does, its folders loose or packed into archives; without\n"
+               "--key the game's key string opens them.\n"
                "stems lists the picture stems each set's frames name, one \"<Name> <stem>\" a line.\n"
                "--stand-in-pictures draws a placeholder for every missing picture (development only).\n");
   return 2;
@@ -85,10 +87,23 @@ int Dump(const std::string& path) {
   return 0;
 }
 
-int Check(const std::string& root) {
-  std::vector<std::string> problems = CheckDataRoot(root);
+int Check(int argc, char** argv) {
+  pac::ReadOptions layer;
+  std::vector<std::string> roots;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--key") == 0 && i + 1 < argc)
+      layer.keyString = argv[++i];
+    else if (std::strcmp(argv[i], "--no-key") == 0)
+      layer.noKey = true;
+    else if (argv[i][0] == '-')
+      return Usage();
+    else
+      roots.push_back(argv[i]);
+  }
+  if (roots.size() != 1) return Usage();
+  std::vector<std::string> problems = CheckDataRoot(roots[0], layer);
   for (const std::string& p : problems) std::printf("%s\n", p.c_str());
-  if (problems.empty()) std::printf("%s: fighter data is sound\n", root.c_str());
+  if (problems.empty()) std::printf("%s: fighter data is sound\n", roots[0].c_str());
   return problems.empty() ? 0 : 1;
 }
 
@@ -105,7 +120,7 @@ int main(int argc, char** argv) {
       WriteFileWhole(argv[3], bytes.data(), bytes.size());
       return 0;
     }
-    if (cmd == "check" && argc == 3) return Check(argv[2]);
+    if (cmd == "check") return Check(argc, argv);
     if (cmd == "stems" && argc == 3) return Stems(argv[2]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

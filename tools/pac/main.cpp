@@ -11,6 +11,7 @@
 #include <vector>
 #include "archive/archive.h"
 #include "pack.h"
+#include "read_layer.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +38,7 @@ struct Options {
 
 // Parses the options a command allows; the rest are operands. False on a usage error.
 bool ParseOptions(int argc, char** argv, const std::string& allowed, Options* o, std::string* problem) {
-  o->pack.keyString = KORVANE_ARCHIVE_KEY;
+  o->pack.keyString = pac::kGameKeyString;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
     bool takesValue = arg == "--key" || arg == "--version" || arg == "--ext";
@@ -71,10 +72,7 @@ bool ParseOptions(int argc, char** argv, const std::string& allowed, Options* o,
 }
 
 void StartLayer(const Options& o) {
-  archive::InitArchiveState();
-  archive::SetArchiveExtension(o.extension.c_str());
-  bool noKey = o.pack.keyMode == pac::KeyMode::kNoKey;
-  archive::SetArchiveKey(noKey ? nullptr : o.pack.keyString.c_str());
+  pac::StartReadLayer({o.pack.keyMode == pac::KeyMode::kNoKey, o.pack.keyString, o.extension});
 }
 
 bool CopyOut(const char* path, FILE* out) {
@@ -151,11 +149,7 @@ int Unpack(Options o) {
   StartLayer(o);
   fs::path folder = archivePath;
   folder.replace_extension();
-  char inner[archive::kPathSize];
-  int slot = archive::RouteToArchive((folder / "x").c_str(), inner);
-  bool covered = slot >= 0 && std::string(inner) == "X";
-  if (slot >= 0) archive::ReleaseArchiveReference(slot);
-  if (!covered) {
+  if (!pac::ArchiveCovers(folder.string())) {
     fprintf(stderr, "korvane-pac: %s does not open as an archive with this key\n", archivePath.c_str());
     return 1;
   }
