@@ -111,8 +111,10 @@ void RunStep(int player, const GameObject& fighter, CpuControl& cpu, const AiDat
     TakeBranch(cpu, step);
     return;
   }
-  const bool connected = step.advanceOnConnect && NewConnection(cpu, fighter);
-  if (cpu.stepTimer <= step.duration && !connected) return;
+  // A step its timer ends never looks at a connection, which stays new for a later step.
+  const bool done = cpu.stepTimer > step.duration ||
+                    (step.advanceOnConnect && NewConnection(cpu, fighter));
+  if (!done) return;
   if (StepEndsRule(step, fighter, s) || cpu.step + 1 >= kAiStepsPerRule) {
     StartRule(cpu, 0);
   } else {

@@ -262,25 +262,18 @@ void RunActionEvent(GameObject& object, GameObject& opponent, const FrameEvent& 
   }
 }
 
-// A condition event's jump target: below 1000 a frame of the current motion, from 1000 on a
-// motion at frame 0. False when the target lies outside the record.
-bool JumpTarget(const GameObject& object, int16_t target, int& motion, int& frame) {
-  if (target < 1000) {
-    motion = object.motion;
-    frame = target;
-  } else {
-    motion = target - 1000;
-    frame = 0;
-  }
-  return InRecord(motion, frame);
+// Where a condition event's jump leads; false when that lies outside the record.
+bool JumpInRecord(const GameObject& object, int16_t target, JumpPoint& to) {
+  to = JumpTarget(target, object.motion);
+  return InRecord(to.motion, to.frame);
 }
 
-void ArmJump(GameObject& object, int motion, int frame) {
+void ArmJump(GameObject& object, const JumpPoint& to) {
   object.pending = 1;
   object.pendingTimer = -1;
   object.pendingFromCommand = 0;
-  object.pendingMotion = static_cast<uint8_t>(motion);
-  object.pendingFrame = static_cast<uint8_t>(frame);
+  object.pendingMotion = static_cast<uint8_t>(to.motion);
+  object.pendingFrame = static_cast<uint8_t>(to.frame);
 }
 
 bool ClashBoxOverlaps(const GameObject& object, const MotionFrame& frame) {
@@ -301,36 +294,34 @@ bool ThrowReaches(const GameObject& object, const MotionFrame& frame, const Game
 // Runs one condition event; `clashed` carries a clash found by an earlier event of the call.
 void RunConditionEvent(GameObject& object, GameObject& opponent, const FrameEvent& event,
                        const MotionFrame& frame, bool& clashed) {
-  int motion = 0;
-  int target = 0;
+  JumpPoint to = {};
   switch (event.kind) {
     case 3: {
       const bool met = event.b == 0 ? object.attackHit : event.b == 1 ? object.attackConnected : 1;
-      if (!met || !JumpTarget(object, event.a, motion, target)) return;
-      ArmJump(object, motion, target);
+      if (!met || !JumpInRecord(object, event.a, to)) return;
+      ArmJump(object, to);
       object.commandsLocked = 1;
       return;
     }
     case 4:
-      if (!object.ko || !JumpTarget(object, event.a, motion, target)) return;
+      if (!object.ko || !JumpInRecord(object, event.a, to)) return;
       object.pending = 0;
       object.frameTime = 0;
       object.frameTick = 0;
-      object.motion = static_cast<uint8_t>(motion);
-      object.frame = static_cast<uint8_t>(target);
+      object.motion = static_cast<uint8_t>(to.motion);
+      object.frame = static_cast<uint8_t>(to.frame);
       return;
     case 5:
       clashed = clashed || ClashBoxOverlaps(object, frame);
-      if (!clashed || !JumpTarget(object, event.a, motion, target)) return;
-      ArmJump(object, motion, target);
+      if (!clashed || !JumpInRecord(object, event.a, to)) return;
+      ArmJump(object, to);
       object.commandsLocked = 1;
       return;
     case 52:
-      if (!ThrowReaches(object, frame, opponent) || !JumpTarget(object, event.a, motion, target))
-        return;
+      if (!ThrowReaches(object, frame, opponent) || !JumpInRecord(object, event.a, to)) return;
       object.throwSide = object.x > opponent.x ? 1 : 0;
       opponent.caughtTicks = 0;
-      ArmJump(object, motion, target);
+      ArmJump(object, to);
       PlaySoundEffect(SoundCatch);
       return;
     default:

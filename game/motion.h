@@ -178,16 +178,35 @@ constexpr uint8_t kSystemCounterMark = 72;
 constexpr uint8_t kSystemBlockingMark = 73;
 constexpr uint8_t kSystemTradeMark = 74;
 
+// Frame and motion numbers are bytes. A relative target is added to the current motion or frame
+// and wraps round at 256 (data writes "one back" as a relative 255), and so does every other sum
+// that makes such a number; only the wrapped number is tested against the record.
+constexpr int WrapNumber(int number) { return number & 0xff; }
+
+// Where a next-frame, loop or landing target leads from the current motion or frame.
+constexpr int TargetFrom(int target, bool relative, int current) {
+  return WrapNumber(target + (relative ? current : 0));
+}
+
+// Where a condition event's jump target t leads: below 1000 frame t of the current motion, from
+// 1000 on motion t - 1000 at frame 0. Both wrap as bytes: 258 is frame 2, 1256 is motion 0.
+struct JumpPoint {
+  int motion, frame;
+};
+constexpr JumpPoint JumpTarget(int16_t target, int currentMotion) {
+  if (target < 1000) return {currentMotion, WrapNumber(target)};
+  return {WrapNumber(target - 1000), 0};
+}
+
 // Targets outside the record. Data may name a motion of 100 or more or a frame of 20 or more,
-// directly or as a relative target whose sum runs past the end: a frame advance from frame 19, a
-// next-frame, loop or landing target, a waiting switch, a caught motion, a condition event's jump,
-// a spawned child's motion. Every such target is refused in the same way: the step that would
-// have moved the object there leaves its motion and frame as they are, and the rest of the step
-// (timers, counters, the landing itself) still happens. So a refused next-frame target starts the
-// frame again without ending the motion, a refused waiting switch is dropped, a condition event
-// with a refused jump does nothing at all (no lock without its jump), and a child whose motion is
-// refused is not spawned. Sums are taken in full integers, so a relative target never wraps round
-// into the record. InRecord is the one test every such step uses.
+// directly or as a relative target whose wrapped sum lies past the end: a frame advance from
+// frame 19, a next-frame, loop or landing target, a waiting switch, a caught motion, a condition
+// event's jump, a spawned child's motion. Every such target is refused in the same way: the step
+// that would have moved the object there leaves its motion and frame as they are, and the rest of
+// the step (timers, counters, the landing itself) still happens. So a refused next-frame target
+// starts the frame again without ending the motion, a refused waiting switch is dropped, a
+// condition event with a refused jump does nothing at all (no lock without its jump), and a child
+// whose motion is refused is not spawned. InRecord is the one test every such step uses.
 constexpr bool InRecord(int motion, int frame) {
   return motion >= 0 && motion < kMotionsPerSet && frame >= 0 && frame < kFramesPerMotion;
 }

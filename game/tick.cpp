@@ -69,7 +69,7 @@ void Land(GameObject& object, const MotionFrame& frame) {
   object.frameTick = 0;
   object.frameTime = 0;
   if (frame.landingIsMotion) {
-    const int motion = frame.landingTarget + (frame.landingRelative ? object.motion : 0);
+    const int motion = TargetFrom(frame.landingTarget, frame.landingRelative, object.motion);
     if (!InRecord(motion, 0)) return;
     object.frame = 0;
     object.motion = static_cast<uint8_t>(motion);
@@ -88,11 +88,11 @@ void RunLoopRule(GameObject& object, const MotionFrame& frame) {
     if (object.loopCount >= object.loopTarget) {
       object.loopCount = 0;
       object.loopTarget = 0;
-      MoveToFrame(object, frame.afterLoopFrame + (frame.landingRelative ? object.frame : 0));
+      MoveToFrame(object, TargetFrom(frame.afterLoopFrame, frame.landingRelative, object.frame));
       return;
     }
   }
-  MoveToFrame(object, frame.nextTarget + (frame.nextRelative ? object.frame : 0));
+  MoveToFrame(object, TargetFrom(frame.nextTarget, frame.nextRelative, object.frame));
 }
 
 void AdvanceFrame(GameObject& object, const MotionFrame& frame) {
@@ -102,7 +102,7 @@ void AdvanceFrame(GameObject& object, const MotionFrame& frame) {
   object.frameTime = 0;
   switch (frame.nextRule) {
     case 0: {
-      const int motion = frame.nextTarget + (frame.nextRelative ? object.motion : 0);
+      const int motion = TargetFrom(frame.nextTarget, frame.nextRelative, object.motion);
       if (!InRecord(motion, 0)) return;
       object.motionEnded = 1;
       object.frame = 0;
@@ -110,7 +110,7 @@ void AdvanceFrame(GameObject& object, const MotionFrame& frame) {
       return;
     }
     case 1:
-      MoveToFrame(object, object.frame + 1);
+      MoveToFrame(object, WrapNumber(object.frame + 1));
       return;
     case 2:
       RunLoopRule(object, frame);

@@ -195,6 +195,22 @@ TEST_F(CpuTest, AdvanceOnConnectTakesEachConnectingMotionOnce) {
   EXPECT_EQ(cpu.lastConnectedMotion, 41);
 }
 
+TEST_F(CpuTest, AStepItsTimerEndsLeavesTheConnectionToALaterStep) {
+  Step(1, 0, 6, 1, 0).advanceOnConnect = 1;
+  Step(1, 1, 6, 0, 50).advanceOnConnect = 1;
+  Step(1, 2, 6, 0, 50);
+  cpu.rule = 1;
+  cpu.lastConnectedMotion = 0;
+  own.motion = 40;
+  own.attackConnected = 1;
+  Run();
+  EXPECT_EQ(cpu.step, 1) << "the timer ends the first step";
+  EXPECT_EQ(cpu.lastConnectedMotion, 0) << "without looking at the connection";
+  Run();
+  EXPECT_EQ(cpu.step, 2) << "so the same connection ends the second step";
+  EXPECT_EQ(cpu.lastConnectedMotion, 40);
+}
+
 TEST_F(CpuTest, HitStopHoldsTheStepTimerAndTheButton) {
   Step(1, 0, 6, 1, 1);
   Step(1, 1, 0).endAfter = 1;

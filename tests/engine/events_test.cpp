@@ -419,9 +419,12 @@ TEST_F(Events, JumpTargets) {
     bool jumps;
     int motion, frame;
   };
+  // Motion and frame numbers are bytes: t - 1000 and t itself wrap at 256 before the record test.
   const Case cases[] = {
-      {1003, true, 3, 0},  {3, true, 60, 3},    {1099, true, 99, 0},  {19, true, 60, 19},
-      {1100, false, 0, 0}, {1256, false, 0, 0}, {20, false, 0, 0},    {-2, false, 0, 0},
+      {1003, true, 3, 0},   {3, true, 60, 3},    {1099, true, 99, 0}, {19, true, 60, 19},
+      {1100, false, 0, 0},  {1256, true, 0, 0},  {1258, true, 2, 0},  {1355, true, 99, 0},
+      {1356, false, 0, 0},  {20, false, 0, 0},   {258, true, 60, 2},  {999, false, 0, 0},
+      {-255, true, 60, 1},  {-2, false, 0, 0},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -467,12 +470,19 @@ TEST_F(Events, JumpOnKnockOutIsImmediate) {
   }
 }
 
-TEST_F(Events, JumpOnKnockOutOutsideTheRecordStaysPut) {
-  Build(set2, 26).Frame(20).Condition(4, 1190);
-  Enter(p2, 26);
-  p2.ko = 1;
-  Conditions(p2, p1);
-  EXPECT_EQ(p2.motion, 26);
+TEST_F(Events, JumpOnKnockOutWrapsItsTargetAndStaysPutOutsideTheRecord) {
+  const struct {
+    int target, motion, frame;
+  } cases[] = {{1190, 26, 0}, {1346, kMotionKnockOut, 0}, {261, 26, 5}, {-236, 26, 0}};
+  for (const auto& c : cases) {
+    SetUp();
+    Build(set2, 26).Frame(20).Condition(4, c.target);
+    Enter(p2, 26);
+    p2.ko = 1;
+    Conditions(p2, p1);
+    EXPECT_EQ(p2.motion, c.motion) << c.target;
+    EXPECT_EQ(p2.frame, c.frame) << c.target;
+  }
 }
 
 TEST_F(Events, ClashTestsTheMirroredBoxesAgainstTheOtherSide) {

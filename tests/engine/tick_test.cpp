@@ -109,8 +109,20 @@ const FrameRuleCase kFrameRules[] = {
      0, 3, 35, 0, 1},
     {"a motion target of 100 or more is refused",
      [](MotionSet& s) { Build(s, 30).Frame(2, 0, 120); }, 0, 3, 30, 0, 0},
-    {"a relative motion target past the record is refused, not wrapped",
-     [](MotionSet& s) { Build(s, 30).Frame(2, 0, 240).NextRelative(); }, 0, 3, 30, 0, 0},
+    {"a relative motion target wraps at 256",
+     [](MotionSet& s) {
+       Build(s, 30).Frame(2, 0, 240).NextRelative();
+       Build(s, 14).Frame(9);
+     },
+     0, 3, 14, 0, 1},
+    {"a relative motion target of 255 is one back",
+     [](MotionSet& s) {
+       Build(s, 30).Frame(2, 0, 255).NextRelative();
+       Build(s, 29).Frame(9);
+     },
+     0, 3, 29, 0, 1},
+    {"a wrapped relative motion target past the record is refused",
+     [](MotionSet& s) { Build(s, 30).Frame(2, 0, 200).NextRelative(); }, 0, 3, 30, 0, 0},
     {"rule 1 on frame 19 is refused",
      [](MotionSet& s) { Build(s, 30).At(19).Frame(1, 1); }, 19, 2, 30, 19, 0},
     {"rule 2 jumps to a frame", [](MotionSet& s) { Build(s, 30).Frame(1).Frame(1, 2, 0); }, 0, 3,
@@ -118,6 +130,14 @@ const FrameRuleCase kFrameRules[] = {
     {"a relative frame target adds the current frame",
      [](MotionSet& s) { Build(s, 30).Frame(1).Frame(1, 2, 2).NextRelative().Frame(1).Frame(9); },
      0, 3, 30, 3, 0},
+    {"a relative frame target of 255 is one back",
+     [](MotionSet& s) { Build(s, 30).Frame(1).Frame(1).Frame(1, 2, 255).NextRelative().Frame(9); },
+     0, 4, 30, 1, 0},
+    {"a relative after-loop frame of 255 is one back",
+     [](MotionSet& s) {
+       Build(s, 30).Frame(1).Frame(1).Frame(1, 2, 0).Loop(1, true, 255).Landing(0, false, true);
+     },
+     0, 4, 30, 1, 0},
     {"a frame target of 20 or more is refused",
      [](MotionSet& s) { Build(s, 30).Frame(1, 2, 20); }, 0, 2, 30, 0, 0},
     {"an unknown rule starts the frame again", [](MotionSet& s) { Build(s, 30).Frame(2, 7); }, 0,
@@ -185,6 +205,12 @@ const LandingCase kLandings[] = {
     {"a relative motion target adds the current motion",
      [](GameObject&, MotionSet& s) { Build(s, 30).Frame(50).Landing(5, true, true); }, 3, false,
      35, 0},
+    {"a relative motion target wraps at 256",
+     [](GameObject&, MotionSet& s) { Build(s, 30).Frame(50).Landing(240, true, true); }, 3, false,
+     14, 0},
+    {"a relative motion target of 255 is one back",
+     [](GameObject&, MotionSet& s) { Build(s, 30).Frame(50).Landing(255, true, true); }, 3, false,
+     29, 0},
     {"a frame target outside the record keeps the frame",
      [](GameObject&, MotionSet& s) { Build(s, 30).Frame(50).Landing(25); }, 3, false, 30, 0},
 };

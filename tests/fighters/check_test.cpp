@@ -100,6 +100,60 @@ TEST(CheckFighters, FindsBrokenMotions) {
   }
 }
 
+void KnockOutJump(MotionSet& s, int16_t target) {
+  FrameEvent& e = s.motions[0].frames[3].conditionEvents[0];
+  e.kind = 4;
+  e.a = target;
+}
+
+// Relative targets and jump targets are bytes that wrap at 256, as the engine steps them: the check
+// follows the wrapped number, accepting what lands in the record and naming what does not.
+TEST(CheckFighters, FollowsTheByteWrapOfTargets) {
+  struct Case {
+    const char* what;
+    void (*change)(MotionSet&);
+    const char* problem;  // nullptr: the set stays sound
+  };
+  const Case cases[] = {
+      {"a relative loop that wraps to the loop's own start",
+       [](MotionSet& s) {
+         s.motions[0].frames[3].nextTarget = 253;
+         s.motions[0].frames[3].nextRelative = 1;
+       },
+       nullptr},
+      {"a relative loop of 255, one frame back",
+       [](MotionSet& s) {
+         s.motions[0].frames[3].nextTarget = 255;
+         s.motions[0].frames[3].nextRelative = 1;
+       },
+       nullptr},
+      {"a relative loop whose wrapped frame is past the record",
+       [](MotionSet& s) {
+         s.motions[0].frames[3].nextTarget = 200;
+         s.motions[0].frames[3].nextRelative = 1;
+       },
+       "motion 0 frame 3 loops to frame 203, outside the record"},
+      {"a relative motion target that wraps to motion 0",
+       [](MotionSet& s) {
+         s.motions[11].frames[1].nextTarget = 245;
+         s.motions[11].frames[1].nextRelative = 1;
+       },
+       nullptr},
+      {"a frame jump of 258, frame 2", [](MotionSet& s) { KnockOutJump(s, 258); }, nullptr},
+      {"a frame jump of -1, frame 255", [](MotionSet& s) { KnockOutJump(s, -1); },
+       "motion 0 frame 3 jumps to frame 255, outside the record"},
+  };
+  for (const Case& c : cases) {
+    Roster r = Load();
+    c.change(*r.sets[0].motions);
+    std::vector<std::string> problems = CheckFighters(r.Fighters(), r.system.motions.get());
+    if (c.problem)
+      EXPECT_TRUE(Has(problems, "Nerevi", c.problem)) << c.what << "\n" << Joined(problems);
+    else
+      EXPECT_TRUE(problems.empty()) << c.what << "\n" << Joined(problems);
+  }
+}
+
 TEST(CheckFighters, ThrowsMustAgreeAcrossTheRoster) {
   Roster r = Load();
   r.sets[2].motions->motions[26] = Motion{};  // Qoru could no longer be held by anyone's throw

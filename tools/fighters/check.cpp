@@ -21,6 +21,9 @@ const int kSystemMotions[] = {0, 10, 20, 40, 50, 60, 65, 70, 71, 72, 73, 74};
 
 bool Empty(const MotionSet& set, int m) { return set.motions[m].frames[0].duration == 0; }
 
+// Condition kinds whose operand a is a jump target.
+bool IsJump(const FrameEvent& e) { return e.kind == 3 || e.kind == 4 || e.kind == 5 || e.kind == 52; }
+
 class MotionWalk {
  public:
   MotionWalk(const MotionSet& set, std::string who, std::vector<std::string>& problems)
@@ -73,12 +76,12 @@ class MotionWalk {
     if (fr.duration == 0) return out;
     if (fr.nextRule == 1) out.push_back(f + 1);
     if (fr.nextRule == 2) {
-      out.push_back(fr.nextTarget + (fr.nextRelative ? f : 0));
-      if (fr.loopFlag) out.push_back(fr.afterLoopFrame + (fr.landingRelative ? f : 0));
+      out.push_back(TargetFrom(fr.nextTarget, fr.nextRelative, f));
+      if (fr.loopFlag) out.push_back(TargetFrom(fr.afterLoopFrame, fr.landingRelative, f));
     }
     if (!fr.landingIsMotion) out.push_back(fr.landingTarget);
     for (const FrameEvent& e : fr.conditionEvents)
-      if ((e.kind == 3 || e.kind == 4 || e.kind == 5 || e.kind == 52) && e.a < 1000) out.push_back(e.a);
+      if (IsJump(e) && e.a < 1000) out.push_back(JumpTarget(e.a, m).frame);
     return out;
   }
 
@@ -93,20 +96,22 @@ class MotionWalk {
       if (f > 0) Problem(at + " has duration 0 but is stepped into: end the motion on the frame before it");
       return;
     }
-    if (fr.nextRule == 0) Enter(fr.nextTarget + (fr.nextRelative ? m : 0), at + " (next-frame rule)");
+    if (fr.nextRule == 0) Enter(TargetFrom(fr.nextTarget, fr.nextRelative, m), at + " (next-frame rule)");
     if (fr.nextRule == 1 && f + 1 >= kFramesPerMotion) Problem(at + " steps to the next frame past the last one");
     if (fr.nextRule == 2) {
-      int t = fr.nextTarget + (fr.nextRelative ? f : 0);
+      int t = TargetFrom(fr.nextTarget, fr.nextRelative, f);
       if (t >= kFramesPerMotion) Problem(at + " loops to frame " + std::to_string(t) + ", outside the record");
-      int after = fr.afterLoopFrame + (fr.landingRelative ? f : 0);
+      int after = TargetFrom(fr.afterLoopFrame, fr.landingRelative, f);
       if (fr.loopFlag && after >= kFramesPerMotion) Problem(at + " continues after its loops at frame " + std::to_string(after));
     }
-    if (fr.landingIsMotion) Enter(fr.landingTarget + (fr.landingRelative ? m : 0), at + " (landing)");
+    if (fr.landingIsMotion) Enter(TargetFrom(fr.landingTarget, fr.landingRelative, m), at + " (landing)");
     if (!fr.landingIsMotion && fr.landingTarget >= kFramesPerMotion) Problem(at + " lands in a frame outside the record");
     for (const FrameEvent& e : fr.conditionEvents) {
-      if (e.kind != 3 && e.kind != 4 && e.kind != 5 && e.kind != 52) continue;
-      if (e.a >= 1000) Enter((e.a - 1000) % 256, at + " (condition event)");
-      if (e.a < 0 || (e.a < 1000 && e.a >= kFramesPerMotion)) Problem(at + " jumps to frame " + std::to_string(e.a) + ", outside the record");
+      if (!IsJump(e)) continue;
+      JumpPoint to = JumpTarget(e.a, m);
+      if (e.a >= 1000) Enter(to.motion, at + " (condition event)");
+      if (e.a < 1000 && to.frame >= kFramesPerMotion)
+        Problem(at + " jumps to frame " + std::to_string(to.frame) + ", outside the record");
     }
     for (const FrameEvent& e : fr.actionEvents) {
       if (e.kind == 1) {

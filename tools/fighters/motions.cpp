@@ -168,7 +168,8 @@ class MotionReader {
     return int(*v);
   }
 
-  // A relative target is a plain step count added by the engine; names make no sense there.
+  // A relative target is a step count the engine adds and wraps at 256 (255 is one back); names
+  // make no sense there.
   int RefOrOffset(const Fields& f, const char* key, bool relative, bool motion) const {
     const toml::node& n = *f.Get(key);
     if (relative) return int(f.Int(key, 0, 255, 0));
