@@ -170,17 +170,28 @@ bool ParseInputScript(const std::string& text, InputScript& out, std::string& er
     }
     if (isContent) out.push_back(span);
   }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const InputSpan& a, const InputSpan& b) { return a.from < b.from; });
+  int64_t reach = 0;
+  for (InputSpan& span : out) {
+    reach = std::max(reach, span.to);
+    span.reach = reach;
+  }
   return true;
 }
 
+// Only spans that start by `tick` can hold it; walking back from the last of them, none further
+// back reaches it once `reach` falls short.
 void ScriptStateAt(const InputScript& script, int64_t tick, uint8_t keys[256], uint16_t pads[2]) {
   std::memset(keys, 0, 256);
   pads[0] = pads[1] = 0;
-  for (const InputSpan& span : script) {
-    if (tick < span.from || tick > span.to) continue;
-    for (int code = 0; code < 256; ++code) keys[code] |= span.keys[code];
-    pads[0] |= span.pads[0];
-    pads[1] |= span.pads[1];
+  auto startsLater = [](int64_t t, const InputSpan& span) { return t < span.from; };
+  auto span = std::upper_bound(script.begin(), script.end(), tick, startsLater);
+  while (span != script.begin() && (--span)->reach >= tick) {
+    if (span->to < tick) continue;
+    for (int code = 0; code < 256; ++code) keys[code] |= span->keys[code];
+    pads[0] |= span->pads[0];
+    pads[1] |= span->pads[1];
   }
 }
 

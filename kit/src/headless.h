@@ -21,6 +21,7 @@ namespace kit::headless {
 // One script line: in every tick from..to (inclusive) these keys and pad bits are held.
 struct InputSpan {
   int64_t from = 0, to = 0;
+  int64_t reach = 0;  // the latest `to` of this span and of every span before it in the script
   uint8_t keys[256] = {};
   uint16_t pads[2] = {};
 };
@@ -30,7 +31,8 @@ using InputScript = std::vector<InputSpan>;
 // Script lines are "FROM[-TO] TOKEN...". Tokens: Z X C H U K J ESC LEFT UP RIGHT DOWN
 // NUM0 NUM1 NUM2 NUM3 (any case), key=0xNN, pad1=0xMASK, pad2=0xMASK (up to 0xFFFF). Lines starting
 // with "#" and blank lines are skipped. Overlapping lines add up. On a bad line returns false and
-// sets error to "line N: reason".
+// sets error to "line N: reason". The spans come out ordered by their first tick, so that a long
+// script costs a tick only the spans near it.
 bool ParseInputScript(const std::string& text, InputScript& out, std::string& error);
 
 // The state held in tick `tick`: the union of every span covering it.

@@ -68,9 +68,7 @@ TEST_F(EndToEnd, OptionScreenSavesWinCount) {
 TEST_F(EndToEnd, ExitEndsTheProgram) {
   const InputScript script("60-61 J\n64-65 J\n68-69 J\n72-73 J\n76-77 J\n80-81 Z\n");
   std::string before = game_.ReadFile("option.ini");
-  RunOptions options;
-  options.timeoutSeconds = 30;
-  EXPECT_EQ(game_.Run(script, options).status, 0);
+  EXPECT_EQ(game_.Run(script).status, 0);
   EXPECT_EQ(game_.ReadFile("option.ini"), before);
 }
 
@@ -78,7 +76,6 @@ TEST_F(EndToEnd, QuitAfterEndsTheProgram) {
   for (const char* quit : {"KORVANE_QUIT_AFTER=30", "KORVANE_QUIT_AFTER=1"}) {
     RunOptions options;
     options.env = {quit};
-    options.timeoutSeconds = 30;
     EXPECT_EQ(game_.Run(InputScript(), options).status, 0) << quit;
   }
 }

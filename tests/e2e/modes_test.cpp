@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <memory>
-#include <regex>
+#include <string>
 
 #include "program_runner.h"
 
@@ -160,6 +160,20 @@ bool SameFrame(const TraceRow& a, const TraceRow& b) {
          same(a.p2, b.p2);
 }
 
+// "YYYYMMDD_HHMMSS_0R.rep": the match's stem (date and time) and the round R.
+bool SplitReplayName(const std::string& name, std::string* stem, int* round) {
+  if (name.size() != 22 || name[8] != '_' || name.compare(15, 2, "_0") != 0 ||
+      name.compare(18, 4, ".rep") != 0) {
+    return false;
+  }
+  for (size_t i : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 17}) {
+    if (name[i] < '0' || name[i] > '9') return false;
+  }
+  *stem = name.substr(0, 15);
+  *round = name[17] - '0';
+  return true;
+}
+
 TEST_P(ModeTest, VersusHumanMatchIsSavedPerRoundAndPlaysBackFrameForFrame) {
   auto game = NewGame("human", 1);
   const int64_t prompt = ProbePrompt(*game, VersusHumanScript(100000));
@@ -181,13 +195,13 @@ TEST_P(ModeTest, VersusHumanMatchIsSavedPerRoundAndPlaysBackFrameForFrame) {
 
   const std::vector<std::string> files = game->ReplayFiles();
   ASSERT_EQ(files.size(), 2u);
-  const std::regex name(R"((\d{8}_\d{6})_0([12])\.rep)");
-  std::smatch first, second;
-  ASSERT_TRUE(std::regex_match(files[0], first, name)) << files[0];
-  ASSERT_TRUE(std::regex_match(files[1], second, name)) << files[1];
-  EXPECT_EQ(first[1], second[1]) << "one stem per match";
-  EXPECT_EQ(first[2], "1");
-  EXPECT_EQ(second[2], "2");
+  std::string firstStem, secondStem;
+  int firstRound = 0, secondRound = 0;
+  ASSERT_TRUE(SplitReplayName(files[0], &firstStem, &firstRound)) << files[0];
+  ASSERT_TRUE(SplitReplayName(files[1], &secondStem, &secondRound)) << files[1];
+  EXPECT_EQ(firstStem, secondStem) << "one stem per match";
+  EXPECT_EQ(firstRound, 1);
+  EXPECT_EQ(secondRound, 2);
   for (const std::string& file : files) EXPECT_EQ(fs::file_size(game->Dir() / "replay" / file), 131172u);
 
   // REPLAY, the only match in the list; watched until the match is over.

@@ -159,13 +159,16 @@ RunResult ScratchGame::Run(const InputScript& script, const RunOptions& options)
     }
   };
   const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+      std::chrono::steady_clock::now() + std::chrono::seconds(options.hangGuardSeconds);
   int status = 0;
   while (waitpid(child, &status, WNOHANG) == 0) {
     tail.Poll(collect);
     if (std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
+      ADD_FAILURE() << "the program was still running after " << options.hangGuardSeconds
+                    << " s, the hang guard; last traced tick "
+                    << (result.trace.empty() ? -1 : result.trace.back().tick);
       result.status = -1000;
       return result;
     }

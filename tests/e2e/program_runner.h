@@ -77,14 +77,19 @@ bool ReadPng(const fs::path& path, Image* out);
 // The highlighted row of a list menu of `count` items on screen, or -1 when no row stands out.
 int HighlightedRow(const Image& frame, int count);
 
+// A hang guard, never a measure: the longest run of a case takes well under a minute on a quiet
+// machine, so this leaves room for one many times slower and busy, while three runs of a case
+// still end inside their test's limit of 1500 s (tests/e2e/CMakeLists.txt).
+constexpr int kHangGuardSeconds = 480;
+
 struct RunOptions {
   std::vector<std::string> env;  // extra NAME=VALUE entries
-  int timeoutSeconds = 120;
+  int hangGuardSeconds = kHangGuardSeconds;
   // Called for every trace row as it is written; returning true kills the program (a probe).
   std::function<bool(const TraceRow&, pid_t)> onRow;
 };
 struct RunResult {
-  int status = 0;  // exit code; -signal when killed by one; -1000 on the time-out
+  int status = 0;  // exit code; -signal when killed by one; -1000 when the hang guard ended it
   bool stopped = false;  // onRow asked to stop
   std::vector<TraceRow> trace;
 };

@@ -56,8 +56,8 @@ TEST_F(FileLoadTest, LoadsAPictureByPath) {
   EXPECT_EQ(h, 2);
   EXPECT_EQ(kit::LoadImageFile((folder_ / "missing.png").c_str(), 0), -1);
   EXPECT_EQ(kit::LoadImageFile(nullptr, 0), -1);
-  std::vector<uint8_t> cut = Strip(4);
-  cut.resize(cut.size() - 5);
+  const std::vector<uint8_t> whole = Strip(4);
+  const std::vector<uint8_t> cut(whole.begin(), whole.end() - 5);
   EXPECT_EQ(kit::LoadImageFile(Write("cut.png", cut).c_str(), 0), -1);
 }
 

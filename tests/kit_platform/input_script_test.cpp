@@ -69,6 +69,37 @@ TEST(InputScript, RangesHoldFromFirstToLastTickInclusive) {
   EXPECT_EQ(KeysDown(StateAt(script, 7)), 0);
 }
 
+// Lines out of order, a long hold under many short ones, and a gap the long hold bridges: each
+// tick holds exactly the lines that cover it.
+TEST(InputScript, LinesInAnyOrderHoldOnlyTheirOwnTicks) {
+  InputScript script;
+  std::string error;
+  const char* text =
+      "40-41 pad2=0x2\n"
+      "0-100 Z\n"
+      "10-11 pad1=0x1\n"
+      "20-21 pad1=0x4\n"
+      "5-30 pad2=0x8\n"
+      "20 DOWN\n"
+      "200 pad1=0x10\n";
+  ASSERT_TRUE(kit::headless::ParseInputScript(text, script, error)) << error;
+  struct Case {
+    int64_t tick;
+    int keys;
+    uint16_t pad1, pad2;
+  };
+  const Case cases[] = {{0, 1, 0, 0},       {5, 1, 0, 0x8},  {11, 1, 0x1, 0x8}, {12, 1, 0, 0x8},
+                        {20, 2, 0x4, 0x8},  {21, 1, 0x4, 0x8}, {31, 1, 0, 0},   {40, 1, 0, 0x2},
+                        {100, 1, 0, 0},     {101, 0, 0, 0},   {199, 0, 0, 0},   {200, 0, 0x10, 0},
+                        {201, 0, 0, 0}};
+  for (const Case& c : cases) {
+    Held held = StateAt(script, c.tick);
+    EXPECT_EQ(KeysDown(held), c.keys) << "tick " << c.tick;
+    EXPECT_EQ(held.pads[0], c.pad1) << "tick " << c.tick;
+    EXPECT_EQ(held.pads[1], c.pad2) << "tick " << c.tick;
+  }
+}
+
 TEST(InputScript, BadLinesNameTheirLineNumber) {
   struct Case {
     const char* text;

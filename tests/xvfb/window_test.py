@@ -19,6 +19,9 @@ TITLE = "Korvane Ver.1.01"
 QUESTION = "スクリーン設定"
 SETTLE_TICKS = 150  # the title menu stands still by then
 SCREEN = (1600, 1200)
+# Hang guards only: a quiet machine needs a few seconds for each step, a slow or busy one many
+# times that. The checks themselves wait for what they look for, never for a set time.
+GUARD_SECONDS = 240
 
 
 def fail(message):
@@ -54,10 +57,10 @@ def xdotool(env, *args):
     return result.stdout.split()
 
 
-def wait_for_window(env, name, seconds=20):
+def wait_for_window(env, name):
     """xdotool's name search misses UTF-8 titles, so every window's name is compared instead."""
-    deadline = time.time() + seconds
-    while time.time() < deadline:
+    deadline = time.monotonic() + GUARD_SECONDS
+    while time.monotonic() < deadline:
         for window in xdotool(env, "search", "--onlyvisible", "--classname", ".*"):
             if subprocess.run(["xdotool", "getwindowname", window], env=env, capture_output=True,
                               text=True).stdout.strip() == name:
@@ -73,7 +76,8 @@ def screenshot(env, window, path):
 
 
 def find_no_button(shot):
-    """The right one of the two buttons: wide runs of a colour other than the background."""
+    """The right one of the two buttons (wide runs of a colour other than the background), or None
+    while the box shows none."""
     background = shot.rgb(1, 1)
     rows = []
     for y in range(shot.height // 2, shot.height):
@@ -89,7 +93,7 @@ def find_no_button(shot):
         if len(runs) == 2:
             rows.append((y, runs))
     if not rows:
-        fail("no buttons found in the question box")
+        return None
     y, runs = rows[len(rows) // 2]
     left, right = runs[1]
     return (left + right) // 2, y
@@ -97,8 +101,15 @@ def find_no_button(shot):
 
 def answer_no(env, work):
     box = wait_for_window(env, QUESTION)
-    time.sleep(0.5)
-    x, y = find_no_button(screenshot(env, box, os.path.join(work, "question.xwd")))
+    deadline = time.monotonic() + GUARD_SECONDS
+    while True:
+        time.sleep(0.5)
+        button = find_no_button(screenshot(env, box, os.path.join(work, "question.xwd")))
+        if button or time.monotonic() > deadline:
+            break
+    if not button:
+        fail("no buttons found in the question box")
+    x, y = button
     xdotool(env, "mousemove", "--window", box, str(x), str(y), "click", "1")
 
 
@@ -107,7 +118,7 @@ def headless_frame(program, data, work):
     os.makedirs(capture, exist_ok=True)
     env = dict(os.environ, KORVANE_VIDEO="headless", KORVANE_LOCK="off", KORVANE_CAPTURE=capture,
                KORVANE_CAPTURE_FRAMES=str(SETTLE_TICKS), KORVANE_QUIT_AFTER=str(SETTLE_TICKS + 1))
-    result = subprocess.run([program], cwd=data, env=env, timeout=120)
+    result = subprocess.run([program], cwd=data, env=env, timeout=GUARD_SECONDS)
     if result.returncode != 0:
         fail("headless run ended with %d" % result.returncode)
     return os.path.join(capture, "frame-%06d.png" % SETTLE_TICKS)
@@ -152,9 +163,10 @@ def read_png_rgb(path):
 
 
 def compare(shot, png):
+    """None when the window shows the headless capture, else what is wrong."""
     width, height, rows = read_png_rgb(png)
     if (shot.width, shot.height) != (width, height):
-        fail("window is %dx%d, capture %dx%d" % (shot.width, shot.height, width, height))
+        return "window is %dx%d, capture %dx%d" % (shot.width, shot.height, width, height)
     same, lit = 0, 0
     for y in range(0, height, 2):
         for x in range(0, width, 2):
@@ -166,9 +178,16 @@ def compare(shot, png):
     print("pixels matching the headless capture: %.1f%%, lit: %.1f%%" % (100.0 * same / total,
                                                                          100.0 * lit / total))
     if same < total * 0.95:
-        fail("the window does not show the title screen")
+        return "the window does not show the title screen"
     if lit < total * 0.01:
-        fail("the window is black")
+        return "the window is black"
+    return None
+
+
+def window_problem(shot, expected_size, compare_with):
+    if (shot.width, shot.height) != expected_size:
+        return "window is %dx%d, expected %dx%d" % (shot.width, shot.height, *expected_size)
+    return compare(shot, compare_with) if compare_with else None
 
 
 def run_windowed(program, data, display, work, expected_size, compare_with):
@@ -177,20 +196,24 @@ def run_windowed(program, data, display, work, expected_size, compare_with):
     game = subprocess.Popen([program], cwd=data, env=env)
     try:
         answer_no(env, work)
-        wait_for_window(env, TITLE)
-        time.sleep(4)
-        if game.poll() is not None:
-            fail("the program ended early with %d" % game.returncode)
-        window = wait_for_window(env, TITLE)  # SDL may have made it anew for its renderer
-        shot = screenshot(env, window, os.path.join(work, "window.xwd"))
+        # The title menu settles at its own pace, which on a busy machine is slower than the
+        # clock's; the window is looked at until it shows what it should.
+        deadline = time.monotonic() + GUARD_SECONDS
+        while True:
+            if game.poll() is not None:
+                fail("the program ended early with %d" % game.returncode)
+            window = wait_for_window(env, TITLE)  # SDL may have made it anew for its renderer
+            shot = screenshot(env, window, os.path.join(work, "window.xwd"))
+            problem = window_problem(shot, expected_size, compare_with)
+            if problem is None or time.monotonic() > deadline:
+                break
+            time.sleep(0.5)
         shot.save_png(os.path.join(work, "window-%dx%d.png" % (shot.width, shot.height)))
         print("window %dx%d" % (shot.width, shot.height))
-        if (shot.width, shot.height) != expected_size:
-            fail("window is %dx%d, expected %dx%d" % (shot.width, shot.height, *expected_size))
-        if compare_with:
-            compare(shot, compare_with)
+        if problem:
+            fail(problem)
         game.send_signal(signal.SIGTERM)  # the same path as closing the window
-        code = game.wait(timeout=20)
+        code = game.wait(timeout=GUARD_SECONDS)
         if code != 0:
             fail("the program ended with %d after its window was closed" % code)
     finally:

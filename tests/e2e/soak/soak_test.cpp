@@ -39,6 +39,9 @@ constexpr int kLeastSelects = 5;
 constexpr int64_t kAwayFromBattle = 400;
 // Where the script and the run end: measured room for the hundred rounds and more.
 constexpr int64_t kTicks = 240000;
+// A hang guard, not a measure: 12 ms a tick is over five times what a quiet machine takes under
+// the sanitizers. The test's own limit in CTest lies above it.
+constexpr int kSoakHangGuardSeconds = static_cast<int>(kTicks * 12 / 1000);
 
 // Ticks of right and down from the top-left corner that leave a cursor in the middle of each
 // place: the select takes two ticks a frame, and a held direction settles at 5-6 pixels a frame.
@@ -117,7 +120,7 @@ TEST(Soak, HundredRoundsOfVersusCpuWithRandomInput) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   options.env = {"KORVANE_QUIT_AFTER=" + std::to_string(kTicks),
                  std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=16"};
-  options.timeoutSeconds = 3300;  // under the test's own limit of an hour
+  options.hangGuardSeconds = kSoakHangGuardSeconds;
   options.onRow = [&](const TraceRow& row, pid_t pid) {
     if (row.phase == 0 && row.nextPhase == 4 && previousNext != 4) {
       resident.push_back(ResidentKiB(pid));
