@@ -11,8 +11,9 @@ enum class LastComponent { MustExist, MayBeMissing };
 // "\" and "/" both separate, "." and ".." are applied by text as Windows does, and every component
 // is matched case-insensitively, the exact name first. A "\" that is the second byte of a
 // Shift-JIS pair belongs to its name; only when such a path names nothing is it read again with
-// that byte as a separator, as a UTF-8 folder name seen through the drive form needs. With MayBeMissing a last component that is
-// not found is kept as given (for files about to be created). Other drives and network paths fail.
+// that byte as a separator, as a UTF-8 folder name seen through the drive form needs. With
+// MayBeMissing a last component that is not found is kept as given (for files about to be
+// created). Other drives and network paths fail.
 bool ResolveDiskPath(const char* path, std::string& out, LastComponent last);
 
 // 2 when `c` starts a Shift-JIS pair, else 1. "/" never ends a pair: no Linux name holds it.

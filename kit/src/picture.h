@@ -28,8 +28,9 @@ struct Picture {
   int StoredHeight() const { return height - cutTop - cutBottom; }
 };
 
-// All stored pictures together keep at most this many bytes of pixels, about ten times what the
-// game holds at its fullest, so pictures a file merely claims cannot take the machine's memory.
+// All stored pictures together keep at most this many bytes of pixels: some five times what the
+// game holds at its fullest (two large fighters, the system set and the shared pictures come to
+// about 100 MiB once their clear borders are cut), so pictures cannot take the machine's memory.
 constexpr size_t kPictureBudget = size_t{512} << 20;
 
 // Decodes a whole PNG file image; false (and out left empty) on any damage, and when its pixels

@@ -230,7 +230,9 @@ TEST_F(ImageTest, AFailedCutDeletesOnlyThePicturesItMade) {
             -1);
   for (ImageHandle tile : tiles) EXPECT_EQ(tile, -1);
   EXPECT_NE(kit::picture::Find(callers), nullptr);
-  for (ImageHandle h = callers + 1; h < callers + 10; ++h) EXPECT_EQ(kit::picture::Find(h), nullptr);
+  for (ImageHandle h = callers + 1; h < callers + 10; ++h) {
+    EXPECT_EQ(kit::picture::Find(h), nullptr);
+  }
 }
 
 class BudgetTest : public ImageTest {
