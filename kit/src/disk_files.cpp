@@ -26,7 +26,9 @@ DiskFile* DiskFileOpen(const char* path, int readAhead, int third, int async) {
   (void)async;
   std::string resolved;
   if (!ResolveDiskPath(path, resolved, LastComponent::MustExist)) return nullptr;
-  const int descriptor = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a FIFO put in place of a data file would hold the open until some writer
+  // came; only regular files are kept, and their reads ignore the flag.
+  const int descriptor = open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return nullptr;
   struct stat st{};
   DiskFile* file = nullptr;

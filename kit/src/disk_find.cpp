@@ -103,7 +103,7 @@ struct PatternParts {
 // The folder part keeps its separator when it is the root ("\" or "Z:\").
 PatternParts SplitPattern(const char* pattern) {
   const char* last = nullptr;
-  for (const char* c = pattern; *c; ++c) {
+  for (const char* c = pattern; *c; c += PathCharLength(c)) {
     if (IsSeparator(*c)) last = c;
   }
   const bool hasDrive = pattern[0] != '\0' && pattern[1] == ':';

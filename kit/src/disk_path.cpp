@@ -12,6 +12,8 @@
 #include <climits>
 #include <vector>
 
+#include "archive/format.h"
+
 namespace kit {
 namespace {
 
@@ -107,10 +109,14 @@ bool CurrentDirectoryParts(std::vector<std::string>& parts) {
 }
 
 // Applies the components of `rest` to `parts` by text; ".." never climbs above the root.
-void ApplyComponents(const char* rest, std::vector<std::string>& parts, size_t& knownParts) {
+void ApplyComponents(const char* rest, bool pairs, std::vector<std::string>& parts,
+                     size_t& knownParts) {
   std::string part;
   for (const char* c = rest;; ++c) {
-    if (IsSeparator(*c) || *c == '\0') {
+    if (pairs && PathCharLength(c) == 2) {
+      part.append(c, 2);
+      ++c;
+    } else if (IsSeparator(*c) || *c == '\0') {
       if (part == "..") {
         if (!parts.empty()) parts.pop_back();
         knownParts = std::min(knownParts, parts.size());
@@ -142,17 +148,7 @@ bool FindComponent(const std::string& dir, const std::string& name, std::string&
   return false;
 }
 
-}  // namespace
-
-bool SameNameIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (UpperAscii(*a) != UpperAscii(*b)) return false;
-  }
-  return *a == *b;
-}
-
-bool ResolveDiskPath(const char* path, std::string& out, LastComponent last) {
-  if (!path || !*path) return false;
+bool Resolve(const char* path, bool pairs, std::string& out, LastComponent last) {
   std::vector<std::string> parts;
   size_t knownParts = 0;
   const char* rest = path;
@@ -166,7 +162,7 @@ bool ResolveDiskPath(const char* path, std::string& out, LastComponent last) {
     if (!CurrentDirectoryParts(parts)) return false;
     knownParts = parts.size();
   }
-  ApplyComponents(rest, parts, knownParts);
+  ApplyComponents(rest, pairs, parts, knownParts);
 
   out.assign(1, '/');
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -180,6 +176,32 @@ bool ResolveDiskPath(const char* path, std::string& out, LastComponent last) {
     out = Join(out, found);
   }
   return true;
+}
+
+bool PairHoldsBackslash(const char* path) {
+  for (const char* c = path; *c; ++c) {
+    if (PathCharLength(c) == 2 && *++c == '\\') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SameNameIgnoringCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    if (UpperAscii(*a) != UpperAscii(*b)) return false;
+  }
+  return *a == *b;
+}
+
+int PathCharLength(const char* c) {
+  return archive::IsSjisLead(uint8_t(c[0])) && c[1] != '\0' && c[1] != '/' ? 2 : 1;
+}
+
+bool ResolveDiskPath(const char* path, std::string& out, LastComponent last) {
+  if (!path || !*path) return false;
+  return Resolve(path, true, out, last) ||
+         (PairHoldsBackslash(path) && Resolve(path, false, out, last));
 }
 
 void ForgetDirectoryListings() {

@@ -1,6 +1,7 @@
 // The game-level file layer. It never touches the disk itself: every open, read and search goes
 // through the installed file table, so an archive layer can serve all of them.
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "archive/archive.h"
@@ -103,10 +104,14 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& out) {
   if (t.seek(file, 0, 2) == 0) {
     const int64_t size = t.tell(file);
     if (size >= 0 && size <= kLargestWholeFile && t.seek(file, 0, 0) == 0) {
-      out.resize(static_cast<size_t>(size));
-      const int64_t got = size ? t.read(out.data(), 1, out.size(), file) : 0;
-      WaitUntilIdle(t, file);
-      complete = got == size;
+      try {
+        out.resize(static_cast<size_t>(size));
+        const int64_t got = size ? t.read(out.data(), 1, out.size(), file) : 0;
+        WaitUntilIdle(t, file);
+        complete = got == size;
+      } catch (const std::bad_alloc&) {
+        // no memory for it: the file cannot be read, like a damaged one
+      }
     }
   }
   t.close(file);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <new>
 #include <unordered_map>
 
 #include "kit/draw.h"
@@ -19,6 +20,12 @@ std::unordered_map<ImageHandle, Picture>& Store() {
 
 ImageHandle g_lastHandle = 0;
 bool g_cutClearBorders = true;
+size_t g_budget = kPictureBudget;
+size_t g_bytesInUse = 0;  // pixels of every stored picture
+
+size_t Bytes(const Picture& picture) { return picture.pixels.size() * sizeof(uint32_t); }
+
+size_t BytesLeft() { return g_budget > g_bytesInUse ? g_budget - g_bytesInUse : 0; }
 
 Picture* FindMutable(ImageHandle image) {
   auto it = Store().find(image);
@@ -119,14 +126,17 @@ Picture CutTile(const Picture& sheet, int left, int top, int width, int height) 
   return tile;
 }
 
+// `made` counts the tiles stored so far, so that a cut failing part-way takes back only those:
+// the slots after them may hold pictures of the caller's.
 bool CutTiles(const Picture& sheet, int tiles, int across, int tileWidth, int tileHeight,
-              ImageHandle* out) {
-  for (int i = 0; i < tiles; ++i) {
-    const int left = (i % across) * tileWidth;
-    const int top = (i / across) * tileHeight;
+              ImageHandle* out, int& made) {
+  for (made = 0; made < tiles; ++made) {
+    const int left = (made % across) * tileWidth;
+    const int top = (made / across) * tileHeight;
     if (left + tileWidth > sheet.width || top + tileHeight > sheet.height) return false;
-    out[i] = Add(CutTile(sheet, left, top, tileWidth, tileHeight));
-    if (out[i] == -1) return false;
+    const ImageHandle tile = Add(CutTile(sheet, left, top, tileWidth, tileHeight));
+    if (tile == -1) return false;
+    out[made] = tile;
   }
   return true;
 }
@@ -135,20 +145,28 @@ bool CutTiles(const Picture& sheet, int tiles, int across, int tileWidth, int ti
 
 ImageHandle Add(Picture&& picture) {
   if (g_lastHandle == INT32_MAX) return -1;
-  ++g_lastHandle;
-  if (g_cutClearBorders && !picture.opaque) CutBorders(picture);
-  MarkInk(picture);
-  Store().emplace(g_lastHandle, std::move(picture));
-  return g_lastHandle;
+  try {
+    if (g_cutClearBorders && !picture.opaque) CutBorders(picture);
+    MarkInk(picture);
+    const size_t bytes = Bytes(picture);
+    if (bytes > BytesLeft()) return -1;
+    Store().emplace(g_lastHandle + 1, std::move(picture));
+    g_bytesInUse += bytes;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  return ++g_lastHandle;
 }
 
 const Picture* Find(ImageHandle image) { return FindMutable(image); }
 
 void CutClearBorders(bool on) { g_cutClearBorders = on; }
 
+void SetPictureBudget(size_t bytes) { g_budget = bytes; }
+
 ImageHandle LoadFromMemory(const uint8_t* data, size_t size) {
   Picture picture;
-  if (!DecodePng(data, size, picture)) return -1;
+  if (!DecodePng(data, size, BytesLeft(), picture)) return -1;
   return Add(std::move(picture));
 }
 
@@ -157,10 +175,17 @@ int CutTilesFromMemory(const uint8_t* data, size_t size, int count, int across, 
   if (out == nullptr || count <= 0) return -1;
   Picture sheet;
   const bool usable = across > 0 && down > 0 && tileWidth > 0 && tileHeight > 0 &&
-                      across <= INT_MAX / down && DecodePng(data, size, sheet);
+                      across <= INT_MAX / down && DecodePng(data, size, BytesLeft(), sheet);
   const int tiles = usable ? std::min(count, across * down) : 0;
-  if (usable && CutTiles(sheet, tiles, across, tileWidth, tileHeight, out)) return 0;
-  for (int i = 0; i < tiles; ++i) DeleteImage(out[i]);
+  int made = 0;
+  bool cut = false;
+  try {
+    cut = usable && CutTiles(sheet, tiles, across, tileWidth, tileHeight, out, made);
+  } catch (const std::bad_alloc&) {
+    // a tile's memory cannot be had: the cut fails like one on a damaged sheet
+  }
+  if (cut) return 0;
+  for (int i = 0; i < made; ++i) DeleteImage(out[i]);
   std::fill(out, out + count, -1);
   return -1;
 }
@@ -186,7 +211,9 @@ ImageHandle CreateBlankImage(int width, int height, int alpha) {
 int CopyScreenToImage(int x1, int y1, int x2, int y2, ImageHandle dst, int /*flag*/) {
   Picture* target = picture::FindMutable(dst);
   if (target == nullptr) return -1;
+  const size_t cutBytes = picture::Bytes(*target);
   picture::Uncut(*target);
+  picture::g_bytesInUse += picture::Bytes(*target) - cutBytes;
   const int left = std::max(x1, 0);
   const int top = std::max(y1, 0);
   const int width = std::min({x2, kScreenWidth, left + target->width}) - left;
@@ -209,10 +236,17 @@ int GetImageSize(ImageHandle image, int* width, int* height) {
   return found ? 0 : -1;
 }
 
-int DeleteImage(ImageHandle image) { return picture::Store().erase(image) ? 0 : -1; }
+int DeleteImage(ImageHandle image) {
+  const Picture* found = picture::Find(image);
+  if (found == nullptr) return -1;
+  picture::g_bytesInUse -= picture::Bytes(*found);
+  picture::Store().erase(image);
+  return 0;
+}
 
 int DeleteAllImages() {
   picture::Store().clear();
+  picture::g_bytesInUse = 0;
   return 0;
 }
 

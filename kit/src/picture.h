@@ -28,11 +28,18 @@ struct Picture {
   int StoredHeight() const { return height - cutTop - cutBottom; }
 };
 
-// Decodes a whole PNG file image; false (and out left empty) on any damage.
-bool DecodePng(const uint8_t* data, size_t size, Picture& out);
+// All stored pictures together keep at most this many bytes of pixels: some five times what the
+// game holds at its fullest (two large fighters, the system set and the shared pictures come to
+// about 100 MiB once their clear borders are cut), so pictures cannot take the machine's memory.
+constexpr size_t kPictureBudget = size_t{512} << 20;
+
+// Decodes a whole PNG file image; false (and out left empty) on any damage, and when its pixels
+// would take more than byteLimit bytes or cannot be allocated.
+bool DecodePng(const uint8_t* data, size_t size, size_t byteLimit, Picture& out);
 
 // Issues the next handle for a whole picture (no border cut yet); -1 once the handle space is
-// used up.
+// used up, and when the picture's memory cannot be had: it would go over the budget, or the
+// heap refuses it.
 ImageHandle Add(Picture&& picture);
 // nullptr for every handle that names nothing (0, -1, deleted, never issued).
 const Picture* Find(ImageHandle image);
@@ -44,5 +51,8 @@ int CutTilesFromMemory(const uint8_t* data, size_t size, int count, int across, 
 
 // On by default; the tests switch the border cut off to hold cut pictures to whole ones.
 void CutClearBorders(bool on);
+
+// The tests lower the budget to show what happens when it runs out; kPictureBudget restores it.
+void SetPictureBudget(size_t bytes);
 
 }  // namespace kit::picture

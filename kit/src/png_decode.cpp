@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "picture.h"
 
@@ -45,7 +46,8 @@ void AskForBgra(png_structp png, png_infop info) {
 }
 
 // Keeps no C++ object of its own alive across the setjmp, so a longjmp out of libpng leaks nothing.
-bool DecodeInto(png_structp png, png_infop info, Picture& out, std::vector<png_bytep>& rows) {
+bool DecodeInto(png_structp png, png_infop info, size_t byteLimit, Picture& out,
+                std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_user_limits(png, kMaxSide, kMaxSide);
   png_read_info(png, info);
@@ -53,6 +55,7 @@ bool DecodeInto(png_structp png, png_infop info, Picture& out, std::vector<png_b
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
   if (width == 0 || height == 0 || png_get_rowbytes(png, info) != size_t{width} * 4) return false;
+  if (size_t{width} * height * 4 > byteLimit) return false;
   out.width = static_cast<int>(width);
   out.height = static_cast<int>(height);
   out.pixels.resize(size_t{width} * height);
@@ -67,7 +70,7 @@ bool DecodeInto(png_structp png, png_infop info, Picture& out, std::vector<png_b
 
 }  // namespace
 
-bool DecodePng(const uint8_t* data, size_t size, Picture& out) {
+bool DecodePng(const uint8_t* data, size_t size, size_t byteLimit, Picture& out) {
   out = Picture{};
   if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
   png_structp png =
@@ -85,7 +88,12 @@ bool DecodePng(const uint8_t* data, size_t size, Picture& out) {
   png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
   std::vector<png_bytep> rows;
-  const bool ok = DecodeInto(png, info, out, rows);
+  bool ok = false;
+  try {
+    ok = DecodeInto(png, info, byteLimit, out, rows);
+  } catch (const std::bad_alloc&) {
+    // the picture's memory cannot be had: it fails like a damaged one
+  }
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok) {
     out = Picture{};

@@ -2,6 +2,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <cstring>
+#include <new>
 
 #include "lifecycle.h"
 
@@ -95,8 +96,13 @@ bool DecodeOgg(const uint8_t* data, size_t size, std::vector<int16_t>& stereo) {
   OggVorbis_File file;
   if (!data || ov_open_callbacks(&stream, &file, nullptr, 0, callbacks) != 0) return false;
   vorbis_info* info = ov_info(&file, -1);
-  bool ok = info && info->channels >= 1 && info->rate >= 1000 && info->rate <= 384000 &&
-            DecodeAll(file, info->channels, info->rate * kMaxSeconds, stereo);
+  bool ok = false;
+  try {
+    ok = info && info->channels >= 1 && info->rate >= 1000 && info->rate <= 384000 &&
+         DecodeAll(file, info->channels, info->rate * kMaxSeconds, stereo);
+  } catch (const std::bad_alloc&) {
+    // no memory for the samples: the decoder is still freed and the sound fails like a bad one
+  }
   long rate = ok ? info->rate : kSampleRate;
   ov_clear(&file);
   if (!ok) {

@@ -1,6 +1,12 @@
 // Profile ("ini") files as the Windows profile calls treat them. Players edit "option.ini" by
 // hand, so the reader forgives what Windows forgives and the writer changes only the one line
 // it was asked to change.
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +19,11 @@
 
 namespace kit {
 namespace {
+
+// Far above any settings file a player writes by hand; a bigger file is not one and is not read.
+constexpr off_t kLargestProfile = off_t{4} << 20;
+// Links followed before a write gives up, as the kernel's own limit for a path.
+constexpr int kMostLinks = 40;
 
 struct ProfileLine {
   enum Kind { Other, Section, Key } kind = Other;
@@ -65,13 +76,30 @@ ProfileLine Classify(std::string_view raw) {
   return line;
 }
 
-bool LoadLines(const std::string& path, std::vector<std::string>& lines) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+enum class Loaded { Missing, Read, Unreadable };
+
+// A file that exists but is not a regular file of at most kLargestProfile bytes, or whose read
+// fails, is unreadable: what it holds is unknown, so it reads as missing and is never replaced.
+// The open does not wait for a writer, so a FIFO in its place cannot hold the game.
+Loaded LoadLines(const std::string& path, std::vector<std::string>& lines) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return errno == ENOENT ? Loaded::Missing : Loaded::Unreadable;
+  struct stat st{};
+  bool ok = fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargestProfile;
   std::string text;
   char chunk[4096];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
-  std::fclose(f);
+  while (ok) {
+    const ssize_t n = read(descriptor, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    text.append(chunk, static_cast<size_t>(n));
+    ok = text.size() <= static_cast<size_t>(kLargestProfile);  // it grew while read
+  }
+  close(descriptor);
+  if (!ok) return Loaded::Unreadable;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -81,7 +109,22 @@ bool LoadLines(const std::string& path, std::vector<std::string>& lines) {
     lines.push_back(std::move(line));
     start = end + 1;
   }
-  return true;
+  return Loaded::Read;
+}
+
+// Players keep their settings in a synced folder and link to it: a write replaces the file the
+// links lead to (which may not exist yet), never a link itself.
+bool FollowLinks(std::string& path) {
+  for (int followed = 0; followed < kMostLinks; ++followed) {
+    struct stat st{};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char target[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    if (n <= 0) return false;
+    target[n] = '\0';
+    path = target[0] == '/' ? std::string(target) : path.substr(0, path.rfind('/') + 1) + target;
+  }
+  return false;
 }
 
 // Lines [begin, end) of the first section called `section`; begin is its header. False if none.
@@ -189,7 +232,7 @@ int GetPrivateProfileStringA(const char* section, const char* key, const char* d
   std::vector<std::string> lines;
   std::string path;
   const bool haveFile = file && ResolveDiskPath(file, path, LastComponent::MustExist) &&
-                        LoadLines(path, lines);
+                        LoadLines(path, lines) == Loaded::Read;
   if (!section || !key) return CopyNameList(NamesIn(lines, section), out, size);
   size_t begin = 0, end = 0;
   if (haveFile && FindSection(lines, section, begin, end)) {
@@ -204,9 +247,12 @@ int GetPrivateProfileStringA(const char* section, const char* key, const char* d
 int WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                const char* file) {
   std::string path;
-  if (!section || !file || !ResolveDiskPath(file, path, LastComponent::MayBeMissing)) return 0;
+  if (!section || !file || !ResolveDiskPath(file, path, LastComponent::MayBeMissing) ||
+      !FollowLinks(path)) {
+    return 0;
+  }
   std::vector<std::string> lines;
-  LoadLines(path, lines);
+  if (LoadLines(path, lines) == Loaded::Unreadable) return 0;
   size_t begin = 0, end = 0;
   if (!key) {
     if (FindSection(lines, section, begin, end)) {

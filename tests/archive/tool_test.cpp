@@ -76,5 +76,21 @@ TEST_F(ToolTest, KeyModesAndExtensions) {
   EXPECT_EQ(Pac("cat --no-key nk/battle/guage.png").out.size(), 7000u);
 }
 
+// A folder named in Shift-JIS whose first character's second byte is "\": from disk its name
+// reaches the disk whole, and once packed, routing finds "<name>.pac" in its place.
+TEST_F(ToolTest, ShiftJisFolderNamesOnDiskAndAsArchives) {
+  const std::string soft = "\x83\x5C\x83\x74\x83\x67";
+  WriteHostFile(soft + "/x.bin", TestBytes(300, 3));
+  ToolRun loose = Pac("cat './" + soft + "/x.bin'");
+  EXPECT_EQ(loose.status, 0);
+  EXPECT_TRUE(Bytes(loose.out.begin(), loose.out.end()) == TestBytes(300, 3));
+  WriteHostFile("packed/x.bin", TestBytes(500, 4));
+  ASSERT_EQ(Pac("pack packed '" + soft + ".pac'").status, 0);
+  ToolRun packed = Pac("cat './" + soft + "/x.bin'");
+  EXPECT_EQ(packed.status, 0);
+  EXPECT_TRUE(Bytes(packed.out.begin(), packed.out.end()) == TestBytes(500, 4))
+      << "the archive covers the folder";
+}
+
 }  // namespace
 }  // namespace archive_test

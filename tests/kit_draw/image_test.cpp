@@ -118,7 +118,8 @@ TEST_F(ImageTest, DecodesEveryColourTypeToStraightArgb) {
     const std::vector<uint8_t> file = EncodePng(c.spec);
     ASSERT_FALSE(file.empty());
     Picture picture;
-    ASSERT_TRUE(kit::picture::DecodePng(file.data(), file.size(), picture));
+    ASSERT_TRUE(
+        kit::picture::DecodePng(file.data(), file.size(), kit::picture::kPictureBudget, picture));
     EXPECT_EQ(picture.width, c.spec.width);
     EXPECT_EQ(picture.height, c.spec.height);
     EXPECT_EQ(picture.pixels, c.expected);
@@ -215,6 +216,58 @@ TEST_F(ImageTest, FailedCutWritesMinusOneToEverySlot) {
   }
   // Tiles cut before the failure were released again.
   for (ImageHandle h = before + 1; h < before + 40; ++h) EXPECT_EQ(kit::picture::Find(h), nullptr);
+}
+
+// Slots after the tile at which a cut failed were never written: a picture the caller keeps
+// there lives on, and only -1 is written over it.
+TEST_F(ImageTest, AFailedCutDeletesOnlyThePicturesItMade) {
+  const std::vector<uint8_t> sheet = TileSheet();
+  const ImageHandle callers = kit::CreateBlankImage(1, 1, 0);
+  ImageHandle tiles[10];
+  std::fill(tiles, tiles + 10, callers);
+  // Five across on a sheet four tiles wide: tiles 0..3 are cut, tile 4 lies past the edge.
+  EXPECT_EQ(kit::picture::CutTilesFromMemory(sheet.data(), sheet.size(), 10, 5, 1, 2, 2, tiles),
+            -1);
+  for (ImageHandle tile : tiles) EXPECT_EQ(tile, -1);
+  EXPECT_NE(kit::picture::Find(callers), nullptr);
+  for (ImageHandle h = callers + 1; h < callers + 10; ++h) {
+    EXPECT_EQ(kit::picture::Find(h), nullptr);
+  }
+}
+
+class BudgetTest : public ImageTest {
+ protected:
+  void TearDown() override {
+    kit::picture::SetPictureBudget(kit::picture::kPictureBudget);
+    ImageTest::TearDown();
+  }
+};
+
+// Pictures together stay within their memory budget: one whose memory cannot be had fails to
+// load like a damaged one, whole, as tiles or blank, and deleting pictures makes room again.
+TEST_F(BudgetTest, APictureOverTheBudgetFailsToLoad) {
+  const std::vector<uint8_t> sheet = TileSheet();  // 8 x 4 opaque: 128 bytes, never cut
+  kit::picture::SetPictureBudget(2 * 128 + 64);
+  const ImageHandle first = kit::picture::LoadFromMemory(sheet.data(), sheet.size());
+  EXPECT_GT(first, 0);
+  EXPECT_GT(kit::picture::LoadFromMemory(sheet.data(), sheet.size()), first);
+  EXPECT_EQ(kit::picture::LoadFromMemory(sheet.data(), sheet.size()), -1);
+  ImageHandle tiles[8];
+  EXPECT_EQ(kit::picture::CutTilesFromMemory(sheet.data(), sheet.size(), 8, 4, 2, 2, 2, tiles), -1);
+  for (ImageHandle tile : tiles) EXPECT_EQ(tile, -1);
+  const ImageHandle blank = kit::CreateBlankImage(4, 4, 0);
+  EXPECT_GT(blank, 0) << "64 bytes still fit";
+  EXPECT_EQ(kit::CreateBlankImage(1, 1, 0), -1);
+  kit::DeleteImage(first);
+  EXPECT_GT(kit::picture::LoadFromMemory(sheet.data(), sheet.size()), 0);
+  kit::DeleteAllImages();
+  // A cut holds its sheet only while it cuts: a budget the sheet fits in holds all its tiles.
+  kit::picture::SetPictureBudget(128);
+  EXPECT_EQ(kit::picture::CutTilesFromMemory(sheet.data(), sheet.size(), 8, 4, 2, 2, 2, tiles), 0);
+  EXPECT_EQ(kit::picture::LoadFromMemory(sheet.data(), sheet.size()), -1);
+  kit::DeleteImage(tiles[0]);
+  EXPECT_EQ(kit::CreateBlankImage(2, 3, 0), -1);
+  EXPECT_GT(kit::CreateBlankImage(2, 2, 0), 0);
 }
 
 TEST_F(ImageTest, BlankPicturesAndOpaqueCaptures) {

@@ -72,6 +72,24 @@ TEST_F(DiskTest, PathForms) {
   EXPECT_EQ(kit::DiskFileOpen(nullptr, 0, 1, 0), nullptr);
 }
 
+// A FIFO in place of a data file (a modder's mistake or a prank) must not hold the game: only
+// regular files open, and the open does not wait for a writer.
+TEST_F(DiskTest, OnlyRegularFilesOpen) {
+  MakeDir("data/Velka");
+  const std::filesystem::path fifo = root_ / "data/Velka/Velka.ai";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  kit::DiskFile* disk = nullptr;
+  kit::FileHandle layer = -1;
+  ASSERT_TRUE(EndsWithoutAWriter(fifo, [&] {
+    disk = kit::DiskFileOpen("./data/Velka/Velka.ai", 0, 1, 0);
+    layer = kit::FileOpenRead("./data/velka/velka.ai", 0);
+  }));
+  EXPECT_EQ(disk, nullptr);
+  EXPECT_EQ(layer, 0);
+  EXPECT_EQ(kit::DiskFileOpen("./data/Velka", 0, 1, 0), nullptr);
+  EXPECT_EQ(kit::DiskFileOpen("/dev/null", 0, 1, 0), nullptr);
+}
+
 TEST_F(DiskTest, DotDotStopsAtTheRoot) {
   std::string resolved;
   ASSERT_TRUE(kit::ResolveDiskPath("Z:\\..\\..\\tmp", resolved, kit::LastComponent::MustExist));
@@ -180,6 +198,42 @@ std::vector<std::string> FindAll(const char* pattern) {
   EXPECT_EQ(kit::FileFindNext(search, &info), -1);
   EXPECT_EQ(kit::FileFindClose(search), 0);
   return names;
+}
+
+// "\x83\x5C" is one Shift-JIS character whose second byte is "\": it belongs to the name and
+// never separates, in any path form. A folder named in UTF-8 seen through the drive form may end
+// in a byte that looks like a lead byte; such a path is still found.
+TEST_F(DiskTest, ShiftJisNamesReachTheDiskByteForByte) {
+  const std::string soft = "\x83\x5C\x83\x74\x83\x67";
+  const std::string table = "\x95\x5C";
+  const std::string igor = "\xD0\x98\xD0\xB3\xD0\xBE\xD1\x80\xD1\x8C";  // UTF-8, ends in 0x8C
+  Write(soft + "/x.bin", "soft");
+  Write(table + "/" + table + ".txt", "table");
+  Write(igor + "/x.bin", "utf-8");
+  const std::string z = WindowsForm(root_);
+  struct Case {
+    std::string path;
+    std::string expected;
+  } cases[] = {
+      {"./" + soft + "/x.bin", "soft"},
+      {".\\" + soft + "\\X.BIN", "soft"},
+      {z + "\\" + soft + "\\x.bin", "soft"},
+      {"./" + table + "/" + table + ".txt", "table"},
+      {table + "\\" + table + ".TXT", "table"},
+      {"./" + soft, "<none>"},
+      {z + "\\" + igor + "\\x.bin", "utf-8"},
+      {"./" + igor + "/x.bin", "utf-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(ReadThrough(c.path), c.expected);
+  }
+  const kit::FileHandle file = kit::FileOpenRead((".\\" + soft + "\\x.bin").c_str(), 0);
+  EXPECT_NE(file, 0);
+  kit::FileCloseRead(file);
+  EXPECT_EQ(FindAll(("./" + soft + "/*.bin").c_str()), std::vector<std::string>{"x.bin"});
+  EXPECT_EQ(FindAll((".\\" + table + "\\*").c_str()),
+            (std::vector<std::string>{".", "..", table + ".txt"}));
 }
 
 TEST_F(DiskTest, FindSortsByName) {

@@ -1,6 +1,12 @@
 // The profile reader and writer behind "option.ini".
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -159,6 +165,102 @@ TEST_F(ProfileTest, WritingFindsTheFileWhateverItsCase) {
   ASSERT_NE(kit::WritePrivateProfileStringA("Option", "WinCount", "3", "./option.ini"), 0);
   EXPECT_FALSE(std::filesystem::exists(root_ / "option.ini"));
   EXPECT_EQ(Get("Option", "WinCount"), "3");
+}
+
+// Everything that can stand where option.ini is read: what the test can see of it afterwards.
+struct Entry {
+  mode_t type;
+  ino_t inode;
+  off_t size;
+  timespec changed;
+};
+
+Entry Look(const std::filesystem::path& path) {
+  struct stat st{};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return {st.st_mode & S_IFMT, st.st_ino, st.st_size, st.st_mtim};
+}
+
+void MakeSocket(const std::filesystem::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.string().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(s, 0);
+  ASSERT_EQ(bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(s);
+}
+
+// Something exists under the name but its settings cannot be read: it reads like a missing file
+// and a write fails and leaves it alone, since replacing it would drop what could not be read.
+// Each of these stops root too, for whom a mode of 000 stops nothing.
+TEST_F(ProfileTest, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
+  const std::filesystem::path file = root_ / "option.ini";
+  constexpr off_t kBound = off_t{4} << 20;
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a socket, which no one can open", [&] { MakeSocket(file); }},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+      {"a folder", [&] { MakeDir("option.ini"); }},
+      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); }},
+      {"a file whose read fails: the first page of this process, never mapped",
+       [&] { std::filesystem::create_symlink("/proc/self/mem", file); }},
+      {"a file over the size bound",
+       [&] {
+         Write("option.ini", "[Option]\r\nBGMvolume=3\r\n");
+         ASSERT_EQ(truncate(file.c_str(), kBound + 1), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    const Entry before = Look(file);
+    std::string value;
+    int written = -1;
+    ASSERT_TRUE(EndsWithoutAWriter(file, [&] {
+      value = Get("Option", "BGMvolume");
+      written = kit::WritePrivateProfileStringA("Option", "BGMvolume", "4", "./option.ini");
+    }));
+    EXPECT_EQ(value, "def");
+    EXPECT_EQ(written, 0);
+    const Entry after = Look(file);
+    EXPECT_EQ(after.type, before.type);
+    EXPECT_EQ(after.inode, before.inode);
+    EXPECT_EQ(after.size, before.size);
+    EXPECT_EQ(after.changed.tv_sec, before.changed.tv_sec);
+    EXPECT_EQ(after.changed.tv_nsec, before.changed.tv_nsec);
+    EXPECT_FALSE(std::filesystem::exists(root_ / "option.ini.tmp"));
+    std::filesystem::remove_all(file);
+  }
+  // At the bound itself the file is still a settings file.
+  Write("option.ini", "[Option]\r\nBGMvolume=3\r\n");
+  ASSERT_EQ(truncate(file.c_str(), kBound), 0);
+  EXPECT_EQ(Get("Option", "BGMvolume"), "3");
+}
+
+// Settings kept in a synced folder and linked in: the write lands in the target and the link
+// stays a link, also through a chain of links and a relative one.
+TEST_F(ProfileTest, WritingThroughALinkWritesItsTarget) {
+  Write("synced/settings.ini", "[Config]\r\nPad_A=4\r\n");
+  std::filesystem::create_symlink("synced/settings.ini", root_ / "middle.ini");
+  std::filesystem::create_symlink(root_ / "middle.ini", root_ / "option.ini");
+  ASSERT_NE(kit::WritePrivateProfileStringA("Option", "WinCount", "2", "./option.ini"), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(root_ / "option.ini"));
+  EXPECT_TRUE(std::filesystem::is_symlink(root_ / "middle.ini"));
+  EXPECT_EQ(FileText(), "[Config]\r\nPad_A=4\r\n\r\n[Option]\r\nWinCount=2\r\n");
+  EXPECT_FALSE(std::filesystem::exists(root_ / "synced/settings.ini.tmp"));
+  // A link whose target does not exist yet: the first write creates the target.
+  std::filesystem::create_symlink("synced/new.ini", root_ / "fresh.ini");
+  ASSERT_NE(kit::WritePrivateProfileStringA("Option", "SEvolume", "1", "./fresh.ini"), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(root_ / "fresh.ini"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(root_ / "synced/new.ini"));
+  // A loop of links is no file at all.
+  std::filesystem::create_symlink("loop.ini", root_ / "loop.ini");
+  EXPECT_EQ(kit::WritePrivateProfileStringA("Option", "SEvolume", "1", "./loop.ini"), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(root_ / "loop.ini"));
 }
 
 TEST_F(ProfileTest, WritingIntoAMissingFolderFails) {

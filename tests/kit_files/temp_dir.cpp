@@ -1,8 +1,11 @@
 #include "temp_dir.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 
 #include "files_disk_table.h"
 #include "kit/files.h"
@@ -31,4 +34,14 @@ std::string TempDirTest::Write(const std::string& relative, const std::string& b
 
 void TempDirTest::MakeDir(const std::string& relative) {
   std::filesystem::create_directories(root_ / relative);
+}
+
+bool EndsWithoutAWriter(const std::filesystem::path& fifo, const std::function<void()>& call) {
+  std::future<void> done = std::async(std::launch::async, call);
+  if (done.wait_for(std::chrono::seconds(120)) == std::future_status::ready) return true;
+  do {
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) close(writer);
+  } while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+  return false;
 }

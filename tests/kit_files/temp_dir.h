@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 class TempDirTest : public ::testing::Test {
@@ -19,3 +20,9 @@ class TempDirTest : public ::testing::Test {
  private:
   std::filesystem::path previous_;
 };
+
+// Runs `call` on its own thread and tells whether it ended by itself. After a wait far longer
+// than any machine needs (a hang guard, not a timing check) writers open the FIFO `fifo` until
+// the call ends, which ends every open waiting for one, so a call that would hang makes the test
+// fail instead.
+bool EndsWithoutAWriter(const std::filesystem::path& fifo, const std::function<void()>& call);

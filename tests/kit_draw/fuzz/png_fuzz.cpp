@@ -11,7 +11,7 @@ namespace {
 
 void Decode(const uint8_t* data, size_t size) {
   kit::picture::Picture picture;
-  if (kit::picture::DecodePng(data, size, picture)) {
+  if (kit::picture::DecodePng(data, size, kit::picture::kPictureBudget, picture)) {
     if (picture.pixels.size() != size_t(picture.width) * size_t(picture.height)) __builtin_trap();
   }
 }
