@@ -14,7 +14,10 @@
 namespace kit {
 namespace {
 
-constexpr int64_t kLargestWholeFile = int64_t{1} << 30;
+// Pictures and sounds are read whole before decoding. No real one comes near this, and an archive
+// entry may claim up to 4 GiB that read back as zeros: a claim above it is refused rather than
+// allocated and filled.
+constexpr int64_t kLargestWholeFile = int64_t{64} << 20;
 
 FileAccessTable gTable = {};
 bool gTableInstalled = false;

@@ -1,5 +1,7 @@
 // The game-level file layer over the plain disk table, and over a scripted table where the order
 // of calls matters.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -97,6 +99,18 @@ TEST_F(FileLayerTest, ReadWholeFile) {
   out = {1};
   EXPECT_FALSE(kit::ReadWholeFile("./grp/none.png", out));
   EXPECT_TRUE(out.empty());
+}
+
+// A whole-file read trusts no claimed size: a file above 64 MiB is refused before any of it is
+// allocated, one at the bound is read.
+TEST_F(FileLayerTest, ReadWholeFileRefusesFilesAboveItsBound) {
+  constexpr off_t kBound = off_t{64} << 20;
+  for (const off_t size : {kBound, kBound + 1}) {
+    ASSERT_EQ(truncate(Write("big.bin", "").c_str(), size), 0);
+    std::vector<uint8_t> out;
+    EXPECT_EQ(kit::ReadWholeFile("big.bin", out), size == kBound) << size;
+    EXPECT_EQ(out.size(), size == kBound ? size_t(kBound) : 0u);
+  }
 }
 
 TEST_F(FileLayerTest, HandlesTakeTheLowestFreeIndex) {
