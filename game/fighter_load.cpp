@@ -69,7 +69,7 @@ void LoadFrameImage(const char* name, SpriteRef& sprite, int palette) {
   int length = std::snprintf(path, sizeof path, "./data/%s/%1d/%.*s.png", name, palette,
                              kSpriteFileBytes, sprite.file);
   bool fits = length >= 0 && length < kImageCachePathBytes;
-  sprite.image = fits ? CachedPicture(path) : -1;
+  sprite.image = fits && DataFolderNameValid(name) ? CachedPicture(path) : -1;
   if (sprite.image == -1) std::memset(sprite.file, 0, sizeof sprite.file);
 }
 

@@ -136,6 +136,22 @@ TEST_F(LoadingTest, PicturesAndRulesComeFromTheStoredNamesFolder) {
   EXPECT_TRUE(Alive(Sprite(0, 0).image));
 }
 
+// A stored name that climbs out of "./data/" loads no pictures, not even ones that exist there.
+TEST_F(LoadingTest, AStoredNameLeavingTheDataFolderLoadsNoPictures) {
+  WritePng("out/0/a.png");
+  WritePng("data/Tess/0/a.png");
+  for (const char* name : {"../out", "..", "Tess/../../out", "..\\out", "Z:\\out", "C:out"}) {
+    SetFile file(name);
+    file.Frame(0, 0, "a");
+    file.Write("Tess");
+    LoadMotionSet(Named("Tess"), 0, 0);
+    EXPECT_STREQ(target->name, name) << "the set itself is read";
+    EXPECT_EQ(Sprite(0, 0).image, -1) << name;
+    EXPECT_EQ(Sprite(0, 0).file[0], '\0') << name;
+    EXPECT_EQ(ImageCache.count, 0) << name << ": no picture is looked for";
+  }
+}
+
 TEST_F(LoadingTest, ALongFileFillsTheSetAndAMissingOneLeavesItAsItWas) {
   SetFile file("Tess");
   file.Frame(99, 19, "zz", 0).accY = 77;
