@@ -6,8 +6,11 @@
 #include "game/record_file.h"
 
 void LoadAiData(const char* name, AiData& ai) {
-  char path[96];
-  std::snprintf(path, sizeof path, "./data/%.32s/%.32s.ai", name, name);
+  char folder[33];
+  std::snprintf(folder, sizeof folder, "%.32s", name);
   std::memset(&ai, 0, sizeof ai);
+  if (!DataFolderNameValid(folder)) return;
+  char path[96];
+  std::snprintf(path, sizeof path, "./data/%s/%s.ai", folder, folder);
   ReadRecordFile(path, &ai, sizeof ai);
 }

@@ -69,7 +69,7 @@ void LoadFrameImage(const char* name, SpriteRef& sprite, int palette) {
   int length = std::snprintf(path, sizeof path, "./data/%s/%1d/%.*s.png", name, palette,
                              kSpriteFileBytes, sprite.file);
   bool fits = length >= 0 && length < kImageCachePathBytes;
-  sprite.image = fits ? CachedPicture(path) : -1;
+  sprite.image = fits && DataFolderNameValid(name) ? CachedPicture(path) : -1;
   if (sprite.image == -1) std::memset(sprite.file, 0, sizeof sprite.file);
 }
 
@@ -133,9 +133,9 @@ static void DrawVsLogo(const LoadingPictures& pictures, int c) {
 }
 
 // Complemented alpha blending: a black rectangle whitens the screen, a white one blackens it.
-// Fades to white, flashes back to the picture, and at the end fades to black.
+// Fades to white, flashes back to the picture, and at the end fades to black. Only a flash is
+// drawn at full brightness: before the first one the text fades in with the screen.
 static void DrawScreenFlash(int c) {
-  kit::SetBrightness(255, 255, 255);
   kit::Color colour = 0;
   double param;
   if (c >= 25 && c < 45) {
@@ -148,6 +148,7 @@ static void DrawScreenFlash(int c) {
   } else {
     return;
   }
+  kit::SetBrightness(255, 255, 255);
   kit::SetBlendMode(kit::kBlendInvAlpha, static_cast<int>(param));
   kit::DrawRectangle(0, 0, kit::kScreenWidth, kit::kScreenHeight, colour, 1);
 }

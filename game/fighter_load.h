@@ -33,7 +33,8 @@ void SetupFighters(SelectCursor p1, SelectCursor p2);
 // set as it was.
 void LoadMotionSet(MotionSet& set, int palette, int shown);
 // Points the sprite at "./data/<name>/<palette>/<file>.png", loaded once per set. A sprite whose
-// picture cannot be had (missing file, or past the cache's 1024 pictures) loses its file name.
+// picture cannot be had (missing file, a name that would leave the data folder, or past the
+// cache's 1024 pictures) loses its file name.
 void LoadFrameImage(const char* name, SpriteRef& sprite, int palette);
 // Frees the pictures of every frame of the set; dead and shared handles are harmless.
 void DeleteMotionImages(const MotionSet& set);

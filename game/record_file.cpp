@@ -1,7 +1,9 @@
 #include "game/record_file.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "kit/disk.h"
 #include "kit/files.h"
 
 bool ReadRecordFile(const char* path, void* record, int64_t capacity) {
@@ -12,4 +14,9 @@ bool ReadRecordFile(const char* path, void* record, int64_t capacity) {
   kit::FileReadBytes(record, std::clamp<int64_t>(size, 0, capacity), file);
   kit::FileCloseRead(file);
   return true;
+}
+
+bool DataFolderNameValid(const char* name) {
+  return kit::SjisFindChar(name, '/') == nullptr && kit::SjisFindChar(name, '\\') == nullptr &&
+         kit::SjisFindChar(name, ':') == nullptr && std::strcmp(name, "..") != 0;
 }

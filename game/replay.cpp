@@ -1,5 +1,10 @@
 #include "game/replay.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -18,15 +23,32 @@ SelectCursor SelectRecords[2];
 
 namespace {
 
+// A file that ends before this has no select records or match target to play from.
+constexpr size_t kReplayHeaderBytes = offsetof(ReplayImage, p1History);
+
 // Filled by the reads before anything is accepted, so a refused file changes nothing.
 ReplayImage LoadBuffer;
 ListMenu ReplayList;
 
-bool FileExists(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
+// Any entry takes the name, whatever its kind: looking never opens it, so a FIFO cannot stall.
+bool NameTaken(const char* path) {
+  struct stat info;
+  return lstat(path, &info) == 0;
+}
+
+// A FIFO or a device named like a replay would block the game in its open or never end its
+// reads; only regular files are opened, and the check itself does not wait.
+std::FILE* OpenRegularFile(const char* path, int flags, const char* mode) {
+  const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, mode);
+  if (!file) close(fd);
+  return file;
 }
 
 void EndHistory(int player) {
@@ -36,6 +58,12 @@ void EndHistory(int player) {
 
 bool SelectValid(const SelectCursor& select) {
   return RosterName(select.chosenSlot) != nullptr && (select.palette == 0 || select.palette == 1);
+}
+
+// Only targets the option screen can set: any other is reached at once or never, and a match
+// that is never decided replays its last round for ever.
+bool TargetValid(int32_t roundsToWin) {
+  return roundsToWin >= 1 && roundsToWin <= OptionRanges[OptionWinCount].highest + 1;
 }
 
 void AddListItem(const kit::FileFindInfo& info) {
@@ -51,8 +79,9 @@ void AddListItem(const kit::FileFindInfo& info) {
 
 }  // namespace
 
-bool ReplaySelectsValid(const ReplayImage& image) {
-  return SelectValid(image.p1Select) && SelectValid(image.p2Select);
+bool ReplayHeaderValid(const ReplayImage& image) {
+  return SelectValid(image.p1Select) && SelectValid(image.p2Select) &&
+         TargetValid(image.roundsToWin);
 }
 
 void MakeReplayStem(const kit::DateTimeRecord& now, char* out, int size) {
@@ -63,7 +92,7 @@ void MakeReplayStem(const kit::DateTimeRecord& now, char* out, int size) {
   char firstRound[300];
   for (int suffix = 2;; ++suffix) {
     std::snprintf(firstRound, sizeof firstRound, "%s_01.rep", out);
-    if (!FileExists(firstRound)) return;
+    if (!NameTaken(firstRound)) return;
     std::snprintf(out, static_cast<size_t>(size), "%s-%d", base, suffix);
   }
 }
@@ -81,10 +110,14 @@ int SaveReplay() {
   }
   char path[300];
   std::snprintf(path, sizeof path, "%s_%02d.rep", ReplayBaseName, Battle.round);
-  std::FILE* file = std::fopen(path, "wb");
+  std::FILE* file = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, "wb");
   if (!file) return -1;
-  std::fwrite(&Replay, sizeof Replay, 1, file);
-  std::fclose(file);
+  const bool written = std::fwrite(&Replay, sizeof Replay, 1, file) == 1;
+  // On a full disk a cut-off round would play as something never fought: whole or absent.
+  if (std::fclose(file) != 0 || !written) {
+    std::remove(path);
+    return -1;
+  }
   return 0;
 }
 
@@ -92,14 +125,15 @@ int LoadReplay() {
   const int round = Battle.round == 0 ? 1 : Battle.round;
   char path[300];
   std::snprintf(path, sizeof path, "./replay/%s_%02d.rep", ReplayBaseName, round);
-  std::FILE* file = std::fopen(path, "rb");
+  std::FILE* file = OpenRegularFile(path, O_RDONLY, "rb");
   if (!file) return -1;
   LoadBuffer = ReplayImage{};
   // A shorter file fills only the image's beginning; the rest stays zero.
-  static_cast<void>(std::fread(&LoadBuffer, 1, sizeof LoadBuffer, file));
+  const size_t got = std::fread(&LoadBuffer, 1, sizeof LoadBuffer, file);
   std::fclose(file);
-  // A select record is outside input: it later picks the fighter and palette by index.
-  if (!ReplaySelectsValid(LoadBuffer)) return -1;
+  // The header is outside input: the select records pick the fighters and palettes by index,
+  // the target decides when the match ends.
+  if (got < kReplayHeaderBytes || !ReplayHeaderValid(LoadBuffer)) return -1;
   Replay = LoadBuffer;
   Replay.p1Pos = 0;
   Replay.p2Pos = 0;

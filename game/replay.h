@@ -16,17 +16,20 @@ extern char ReplayBaseName[256];
 // and read back from a loaded one.
 extern SelectCursor SelectRecords[2];
 
-// Writes the running round. 0 when written, -1 when the file cannot be opened for writing.
+// Writes the running round. 0 when written; -1 when the file cannot be opened for writing or is
+// not a regular file, or when the write fails (what was written is then removed).
 int SaveReplay();
-// Reads the round's file of the chosen stem. 0 when read; -1 when the file cannot be opened or
-// names a fighter or palette that does not exist, and then nothing is changed.
+// Reads the round's file of the chosen stem. 0 when read; -1 when the file cannot be opened, is
+// not a regular file, ends before the match target, names a fighter or palette that does not
+// exist or a target the option screen cannot set, and then nothing is changed.
 int LoadReplay();
 // The list of recorded matches. 0 with the chosen stem in ReplayBaseName; -1 when there is none
 // or the list was cancelled.
 int SelectReplay();
 
-// The select records of a replay name a roster place and a palette that exist.
-bool ReplaySelectsValid(const ReplayImage& image);
+// The select records of a replay name a roster place and a palette that exist, and its target
+// is one the option screen can set.
+bool ReplayHeaderValid(const ReplayImage& image);
 // Makes the stem of a new match from the date and time; when a first round's file of that stem
 // already exists the stem gets "-2", "-3", ... until it names a new match.
 void MakeReplayStem(const kit::DateTimeRecord& now, char* out, int size);

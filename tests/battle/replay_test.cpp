@@ -2,6 +2,12 @@
 // match played back frame for frame.
 #include "game/replay.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 
@@ -38,6 +44,41 @@ ReplayImage SampleImage() {
   image.p1Pos = 5;
   image.p2Pos = 2;
   return image;
+}
+
+// The file-size limit lowered while it lives: writes past it fail as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t most) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = most;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t previousHandler_;
+};
+
+// The call's result from a child process; -2 when it had not returned within a minute (a hang
+// guard: the call returns at once unless it blocks for ever).
+int ResultInChild(int (*call)()) {
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(60);
+    _exit(call() + 10);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) - 10 : -2;
 }
 
 // Held A on alternate frames: chooses the highlighted item once the list is open.
@@ -142,6 +183,77 @@ TEST_F(ReplayTest, SelectRecordsNamingNoFighterOrPaletteAreRefused) {
     ScriptChooseFirst();
     EXPECT_NE(ChooseReplay(), 0) << "the title menu comes back";
   }
+}
+
+TEST_F(ReplayTest, FilesEndingBeforeTheTargetOrWithATargetNoOptionGivesAreRefused) {
+  struct Case {
+    size_t bytes;
+    int32_t roundsToWin;
+    bool zeros;  // the whole file zero, as in a blank or cut-off disk block
+    int expected;
+  };
+  const Case cases[] = {
+      {0, 3, true, -1},           {100, 3, true, -1},  {91, 3, false, -1},
+      {sizeof(ReplayImage), 0x7FFFFFFF, false, -1},   {sizeof(ReplayImage), 0, false, -1},
+      {sizeof(ReplayImage), 5, false, -1},            {sizeof(ReplayImage), -1, false, -1},
+      {92, 1, false, 0},          {100, 4, false, 0},
+  };
+  for (const Case& c : cases) {
+    SetUpBattle(ModeReplaySelect, 1);
+    ReplayImage image = SampleImage();
+    image.roundsToWin = c.roundsToWin;
+    if (c.zeros) image = ReplayImage{};
+    WriteFile("replay/cut_01.rep", &image, c.bytes);
+    std::snprintf(ReplayBaseName, sizeof ReplayBaseName, "%s", "cut");
+    Replay.roundsToWin = 9;
+    EXPECT_EQ(LoadReplay(), c.expected) << c.bytes << " bytes, target " << c.roundsToWin;
+    EXPECT_EQ(Replay.roundsToWin, c.expected == 0 ? c.roundsToWin : 9);
+
+    InstallFrameScript();
+    ScriptChooseFirst();
+    EXPECT_EQ(ChooseReplay() == 0, c.expected == 0) << "refused: the title menu comes back";
+  }
+}
+
+TEST_F(ReplayTest, ASaveWhoseWriteFailsLeavesNoFile) {
+  SetUpBattle(ModeVersusHumanBattle, 2);
+  std::snprintf(ReplayBaseName, sizeof ReplayBaseName, "%s", "./replay/full");
+  Battle.round = 2;
+  // Nothing fits; the disk fills inside the histories; the last bytes fail only when the file
+  // is closed and its buffer written out.
+  for (rlim_t room : {rlim_t{0}, rlim_t{69632}, rlim_t{sizeof(ReplayImage) - 50}}) {
+    int result = 0;
+    {
+      FileSizeLimit limit(room);
+      result = SaveReplay();
+    }
+    EXPECT_EQ(result, -1) << room;
+    EXPECT_TRUE(ReplayFiles().empty()) << room << ": nothing of the round is left";
+  }
+  ASSERT_EQ(SaveReplay(), 0);
+  EXPECT_EQ(ReadFile("replay/full_02.rep").size(), sizeof(ReplayImage));
+}
+
+TEST_F(ReplayTest, AFifoNamedLikeAReplayIsNeitherReadNorWrittenNorWaitedFor) {
+  SetUpBattle(ModeVersusHumanBattle, 2);
+  ASSERT_EQ(mkfifo("replay/pipe_01.rep", 0600), 0);
+  ASSERT_EQ(mkfifo("replay/pipe_02.rep", 0600), 0);
+  ASSERT_EQ(mkfifo("replay/20240131_235959_01.rep", 0600), 0);
+  std::snprintf(ReplayBaseName, sizeof ReplayBaseName, "%s", "pipe");
+  Battle.round = 1;
+  EXPECT_EQ(ResultInChild(LoadReplay), -1);
+
+  std::snprintf(ReplayBaseName, sizeof ReplayBaseName, "%s", "./replay/pipe");
+  Battle.round = 2;
+  EXPECT_EQ(ResultInChild(SaveReplay), -1);
+
+  EXPECT_EQ(ResultInChild([] {
+              char stem[256];
+              MakeReplayStem({2024, 1, 31, 23, 59, 59}, stem, sizeof stem);
+              return std::strcmp(stem, "./replay/20240131_235959-2");
+            }),
+            0)
+      << "a first round's name taken by a FIFO sends the new match aside";
 }
 
 TEST_F(ReplayTest, TheListShowsEachMatchByItsFirstRound) {

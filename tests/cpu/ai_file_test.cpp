@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/ai_file.h"
+#include "game/record_file.h"
 
 namespace {
 
@@ -74,6 +75,27 @@ TEST_F(AiFileTest, TakesAtMost32BytesOfTheSetName) {
   bool restZero = false;
   EXPECT_EQ(Loaded(restZero), 10u);
   EXPECT_TRUE(restZero);
+}
+
+// The stored name picks the folder: one that climbs out of "./data/" or names a drive reads
+// nothing, even where the file it points at exists.
+TEST_F(AiFileTest, ANameLeavingTheDataFolderReadsNoRules) {
+  const struct {
+    const char* name;
+    bool valid;
+  } cases[] = {
+      {"Velka", true},    {"...", true},     {"..x", true},    {"\x83\x5C", true},
+      {"..", false},      {"../out", false}, {"a/b", false},   {"..\\out", false},
+      {"C:", false},      {"Z:\\out", false}, {"\x83\x5C\\..", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DataFolderNameValid(c.name), c.valid) << c.name;
+  }
+  WriteAi("../out", 10);  // "./out.ai", beside the data folder
+  LoadAiData("../out", ai_);
+  bool restZero = false;
+  EXPECT_EQ(Loaded(restZero), 0u);
+  EXPECT_TRUE(restZero) << "cleared as for a missing file";
 }
 
 }  // namespace

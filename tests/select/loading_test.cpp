@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "game/fighter_load.h"
+#include "game/frame.h"
 #include "game/guard_flags.h"
 #include "game/objects.h"
 #include "game/replay.h"
@@ -17,6 +19,7 @@
 #include "kit/kit.h"
 #include "scratch_folder.h"
 #include "scripted.h"
+#include "surface.h"
 
 namespace {
 
@@ -136,6 +139,22 @@ TEST_F(LoadingTest, PicturesAndRulesComeFromTheStoredNamesFolder) {
   EXPECT_TRUE(Alive(Sprite(0, 0).image));
 }
 
+// A stored name that climbs out of "./data/" loads no pictures, not even ones that exist there.
+TEST_F(LoadingTest, AStoredNameLeavingTheDataFolderLoadsNoPictures) {
+  WritePng("out/0/a.png");
+  WritePng("data/Tess/0/a.png");
+  for (const char* name : {"../out", "..", "Tess/../../out", "..\\out", "Z:\\out", "C:out"}) {
+    SetFile file(name);
+    file.Frame(0, 0, "a");
+    file.Write("Tess");
+    LoadMotionSet(Named("Tess"), 0, 0);
+    EXPECT_STREQ(target->name, name) << "the set itself is read";
+    EXPECT_EQ(Sprite(0, 0).image, -1) << name;
+    EXPECT_EQ(Sprite(0, 0).file[0], '\0') << name;
+    EXPECT_EQ(ImageCache.count, 0) << name << ": no picture is looked for";
+  }
+}
+
 TEST_F(LoadingTest, ALongFileFillsTheSetAndAMissingOneLeavesItAsItWas) {
   SetFile file("Tess");
   file.Frame(99, 19, "zz", 0).accY = 77;
@@ -236,6 +255,34 @@ TEST_F(LoadingTest, LoadingCounterRunsOverBothShownSetsAndThenRests) {
   EXPECT_EQ(LoadingCounter, 0);
   EXPECT_EQ(Scripted.pumps, 300);
   EXPECT_TRUE(counts.empty()) << "the loading screen reads no keys";
+}
+
+// The brightest channel of each loading-screen frame, taken when the frame pumps (before its
+// present), counted from the first.
+std::vector<int> FramePeaks;
+
+int PumpTakingThePeak() {
+  int peak = 0;
+  const uint32_t* colour = kit::surface::Colour();
+  for (int i = 0; i < kit::kScreenWidth * kit::kScreenHeight; ++i) {
+    for (int shift : {0, 8, 16}) peak = std::max(peak, static_cast<int>(colour[i] >> shift & 0xFF));
+  }
+  FramePeaks.push_back(peak);
+  return 0;
+}
+
+// Before the first flash only the text is drawn, on black, so it alone shows the brightness:
+// it fades in with the rest of the screen.
+TEST_F(LoadingTest, TheTextFadesInWithTheScreen) {
+  FramePeaks.clear();
+  FrameCalls.pumpMessages = PumpTakingThePeak;
+  LoadMotionSet(Named("Tess"), 0, 1);
+  ASSERT_EQ(FramePeaks.size(), 100u);
+  for (int c = 1; c < 25; ++c) {
+    EXPECT_GT(FramePeaks[c - 1], 0) << "c " << c << ": the text is drawn";
+    EXPECT_LE(FramePeaks[c - 1], c * 255 / 25) << "c " << c;
+  }
+  EXPECT_EQ(FramePeaks[24], 255) << "c 25: full brightness";
 }
 
 // Leaving a battle reloads the shared resources, which also forgets the fighters of the match.
