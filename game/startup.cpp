@@ -45,14 +45,18 @@ static bool StartPlatform() {
   return true;
 }
 
-int WinMain() {
-  if (!StartPlatform()) return -1;
+void StartGame() {
   ReadOptions();
   ReadPadConfig();
   kit::SetDepthTest(1);
   kit::SetDepthWrite(1);
   InitHitReactions();
   LoadResources();
+}
+
+int WinMain() {
+  if (!StartPlatform()) return -1;
+  StartGame();
   RunTitle();
   kit::KitShutdown();
   return 0;

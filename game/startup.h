@@ -22,6 +22,9 @@ extern int32_t GameMode;
 
 // The process's whole life: 0 after a normal end, -1 when the platform cannot start.
 int WinMain();
+// Once the platform runs: the options and pad layout read, the hit reactions set up and the shared
+// resources loaded.
+void StartGame();
 // Returns when "EXIT" is chosen or the window is gone.
 void RunTitle();
 
