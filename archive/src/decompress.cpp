@@ -1,6 +1,6 @@
 // The LZ decoder of compressed archive entries.
-// Literal runs are found with memchr and copied whole; matches are copied in 16-byte steps while
-// the destination has room to spare, and exactly near its end.
+// Literal runs are found with memchr and copied whole; short runs and matches are copied in
+// 16-byte steps where later items are sure to overwrite the excess, and exactly near the end.
 #include <cstring>
 #include "archive/format.h"
 
@@ -8,6 +8,11 @@ namespace archive {
 namespace {
 
 constexpr size_t kWildSlack = 16;
+
+// Every item writes at least one byte for every two bytes it occupies (an escaped escape byte is
+// the worst case), so this much input still to come guarantees that the following items cover
+// whatever a block copy writes past the current item: the decoder writes only what items produce.
+bool CoveredLater(size_t inputAfterItem) { return inputAfterItem >= 2 * kWildSlack; }
 
 struct Match {
   size_t length;
@@ -49,8 +54,8 @@ void CopyRepeating(uint8_t* out, size_t distance, size_t length) {
   }
 }
 
-void CopyMatch(uint8_t* out, size_t distance, size_t length, size_t room) {
-  if (distance >= kWildSlack && length + kWildSlack <= room) {
+void CopyMatch(uint8_t* out, size_t distance, size_t length, size_t room, size_t inputAfter) {
+  if (distance >= kWildSlack && length + kWildSlack <= room && CoveredLater(inputAfter)) {
     const uint8_t* from = out - distance;
     for (size_t i = 0; i < length; i += kWildSlack) memcpy(out + i, from + i, kWildSlack);
   } else if (length <= distance) {
@@ -70,8 +75,10 @@ const uint8_t* FindEscape(const uint8_t* in, const uint8_t* end, uint8_t escape)
 
 void CopyLiterals(uint8_t* out, const uint8_t* in, size_t run, size_t room, size_t available) {
   if (run == 0) return;  // the destination may be null when it holds nothing
-  if (run <= kWildSlack && room >= kWildSlack && available >= kWildSlack) memcpy(out, in, kWildSlack);
-  else memcpy(out, in, run);
+  if (run <= kWildSlack && room >= kWildSlack && CoveredLater(available - run))
+    memcpy(out, in, kWildSlack);
+  else
+    memcpy(out, in, run);
 }
 
 }  // namespace
@@ -102,9 +109,9 @@ int64_t Decompress(const uint8_t* stream, size_t streamBytes, uint8_t* destinati
     Match m;
     size_t used = ReadMatch(in + 1, size_t(end - in - 1), escape, &m);
     if (used == 0 || m.distance > out || m.length > capacity - out) return -1;
-    CopyMatch(destination + out, m.distance, m.length, capacity - out);
-    out += m.length;
     in += 1 + used;
+    CopyMatch(destination + out, m.distance, m.length, capacity - out, size_t(end - in));
+    out += m.length;
   }
   return int64_t(out);
 }

@@ -97,7 +97,7 @@ constexpr uint64_t kMaxStreamExpansion = 2732;  // a 3-byte match item writes at
 // Expands the stream (streamBytes held by the caller) into destination (capacity bytes).
 // Returns the number of bytes written, or -1 when the stream is damaged: truncated, a distance
 // reaching before the output, output beyond the capacity or an invalid distance code. Nothing
-// outside either buffer is ever read or written.
+// outside either buffer is ever read or written, nor any destination byte past the output.
 int64_t Decompress(const uint8_t* stream, size_t streamBytes, uint8_t* destination, size_t capacity);
 
 // An open archive. All zero while closed.
