@@ -81,9 +81,10 @@ void CopyLiterals(uint8_t* out, const uint8_t* in, size_t run, size_t room, size
     memcpy(out, in, run);
 }
 
-}  // namespace
-
-int64_t Decompress(const uint8_t* stream, size_t streamBytes, uint8_t* destination, size_t capacity) {
+// One walk over the items for both entry points: with kWrite false nothing is written, only the
+// output's length is counted and the stream checked.
+template <bool kWrite>
+int64_t Expand(const uint8_t* stream, size_t streamBytes, uint8_t* destination, size_t capacity) {
   if (streamBytes < kStreamHeaderSize) return -1;
   size_t streamSize = LoadU32(stream + 4);
   if (streamSize < kStreamHeaderSize || streamSize > streamBytes) return -1;
@@ -95,14 +96,15 @@ int64_t Decompress(const uint8_t* stream, size_t streamBytes, uint8_t* destinati
     const uint8_t* stop = FindEscape(in, end, escape);
     size_t run = size_t((stop ? stop : end) - in);
     if (run > capacity - out) return -1;
-    CopyLiterals(destination + out, in, run, capacity - out, size_t(end - in));
+    if (kWrite) CopyLiterals(destination + out, in, run, capacity - out, size_t(end - in));
     out += run;
     in += run;
     if (!stop) break;
     if (end - in < 2) return -1;
     if (in[1] == escape) {
       if (out == capacity) return -1;
-      destination[out++] = escape;
+      if (kWrite) destination[out] = escape;
+      ++out;
       in += 2;
       continue;
     }
@@ -110,10 +112,21 @@ int64_t Decompress(const uint8_t* stream, size_t streamBytes, uint8_t* destinati
     size_t used = ReadMatch(in + 1, size_t(end - in - 1), escape, &m);
     if (used == 0 || m.distance > out || m.length > capacity - out) return -1;
     in += 1 + used;
-    CopyMatch(destination + out, m.distance, m.length, capacity - out, size_t(end - in));
+    if (kWrite)
+      CopyMatch(destination + out, m.distance, m.length, capacity - out, size_t(end - in));
     out += m.length;
   }
   return int64_t(out);
+}
+
+}  // namespace
+
+int64_t Decompress(const uint8_t* stream, size_t streamBytes, uint8_t* destination, size_t capacity) {
+  return Expand<true>(stream, streamBytes, destination, capacity);
+}
+
+int64_t DecompressedSize(const uint8_t* stream, size_t streamBytes, size_t limit) {
+  return Expand<false>(stream, streamBytes, nullptr, limit);
 }
 
 }  // namespace archive

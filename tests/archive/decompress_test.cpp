@@ -76,6 +76,8 @@ TEST(Decompress, EveryKindOfItem) {
     Bytes stream = Stream(c.escape, c.body, uint32_t(c.expected.size())), out;
     EXPECT_EQ(Decode(stream, &out, c.expected.size()), int64_t(c.expected.size()));
     EXPECT_EQ(out, c.expected);
+    EXPECT_EQ(archive::DecompressedSize(stream.data(), stream.size(), c.expected.size()),
+              int64_t(c.expected.size()));
   }
 }
 
@@ -102,6 +104,7 @@ TEST(Decompress, DamagedStreamsStopSafely) {
   for (const Damaged& c : cases) {
     Bytes out;
     EXPECT_EQ(Decode(c.stream, &out, c.capacity), -1) << c.what;
+    EXPECT_EQ(archive::DecompressedSize(c.stream.data(), c.stream.size(), c.capacity), -1) << c.what;
   }
 }
 
