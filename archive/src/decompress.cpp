@@ -1,6 +1,6 @@
 // The LZ decoder of compressed archive entries.
-// Literal runs are found with memchr and copied whole; matches are copied in 16-byte steps while
-// the destination has room to spare, and exactly near its end.
+// Literal runs are found with memchr and copied whole; short runs and matches are copied in
+// 16-byte steps where later items are sure to overwrite the excess, and exactly near the end.
 #include <cstring>
 #include "archive/format.h"
 
@@ -8,6 +8,11 @@ namespace archive {
 namespace {
 
 constexpr size_t kWildSlack = 16;
+
+// Every item writes at least one byte for every two bytes it occupies (an escaped escape byte is
+// the worst case), so this much input still to come guarantees that the following items cover
+// whatever a block copy writes past the current item: the decoder writes only what items produce.
+bool CoveredLater(size_t inputAfterItem) { return inputAfterItem >= 2 * kWildSlack; }
 
 struct Match {
   size_t length;
@@ -49,8 +54,8 @@ void CopyRepeating(uint8_t* out, size_t distance, size_t length) {
   }
 }
 
-void CopyMatch(uint8_t* out, size_t distance, size_t length, size_t room) {
-  if (distance >= kWildSlack && length + kWildSlack <= room) {
+void CopyMatch(uint8_t* out, size_t distance, size_t length, size_t room, size_t inputAfter) {
+  if (distance >= kWildSlack && length + kWildSlack <= room && CoveredLater(inputAfter)) {
     const uint8_t* from = out - distance;
     for (size_t i = 0; i < length; i += kWildSlack) memcpy(out + i, from + i, kWildSlack);
   } else if (length <= distance) {
@@ -70,13 +75,16 @@ const uint8_t* FindEscape(const uint8_t* in, const uint8_t* end, uint8_t escape)
 
 void CopyLiterals(uint8_t* out, const uint8_t* in, size_t run, size_t room, size_t available) {
   if (run == 0) return;  // the destination may be null when it holds nothing
-  if (run <= kWildSlack && room >= kWildSlack && available >= kWildSlack) memcpy(out, in, kWildSlack);
-  else memcpy(out, in, run);
+  if (run <= kWildSlack && room >= kWildSlack && CoveredLater(available - run))
+    memcpy(out, in, kWildSlack);
+  else
+    memcpy(out, in, run);
 }
 
-}  // namespace
-
-int64_t Decompress(const uint8_t* stream, size_t streamBytes, uint8_t* destination, size_t capacity) {
+// One walk over the items for both entry points: with kWrite false nothing is written, only the
+// output's length is counted and the stream checked.
+template <bool kWrite>
+int64_t Expand(const uint8_t* stream, size_t streamBytes, uint8_t* destination, size_t capacity) {
   if (streamBytes < kStreamHeaderSize) return -1;
   size_t streamSize = LoadU32(stream + 4);
   if (streamSize < kStreamHeaderSize || streamSize > streamBytes) return -1;
@@ -88,25 +96,37 @@ int64_t Decompress(const uint8_t* stream, size_t streamBytes, uint8_t* destinati
     const uint8_t* stop = FindEscape(in, end, escape);
     size_t run = size_t((stop ? stop : end) - in);
     if (run > capacity - out) return -1;
-    CopyLiterals(destination + out, in, run, capacity - out, size_t(end - in));
+    if (kWrite) CopyLiterals(destination + out, in, run, capacity - out, size_t(end - in));
     out += run;
     in += run;
     if (!stop) break;
     if (end - in < 2) return -1;
     if (in[1] == escape) {
       if (out == capacity) return -1;
-      destination[out++] = escape;
+      if (kWrite) destination[out] = escape;
+      ++out;
       in += 2;
       continue;
     }
     Match m;
     size_t used = ReadMatch(in + 1, size_t(end - in - 1), escape, &m);
     if (used == 0 || m.distance > out || m.length > capacity - out) return -1;
-    CopyMatch(destination + out, m.distance, m.length, capacity - out);
-    out += m.length;
     in += 1 + used;
+    if (kWrite)
+      CopyMatch(destination + out, m.distance, m.length, capacity - out, size_t(end - in));
+    out += m.length;
   }
   return int64_t(out);
+}
+
+}  // namespace
+
+int64_t Decompress(const uint8_t* stream, size_t streamBytes, uint8_t* destination, size_t capacity) {
+  return Expand<true>(stream, streamBytes, destination, capacity);
+}
+
+int64_t DecompressedSize(const uint8_t* stream, size_t streamBytes, size_t limit) {
+  return Expand<false>(stream, streamBytes, nullptr, limit);
 }
 
 }  // namespace archive

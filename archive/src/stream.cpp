@@ -50,23 +50,40 @@ int WalkDirectories(ArchiveRecord* r, const char* path, SearchName* last, const 
   }
 }
 
+// Output a claimed size may promise before a measuring pass checks it: far above what packed
+// pictures, sounds and text expand to, so they are decoded in a single pass.
+constexpr uint64_t kBelievedExpansion = 8;
+
+// The entry's size and the stream header's are only claims, either of which may be far above
+// what the stream produces. A claim within a few times the packed size sizes the buffer at once;
+// otherwise, or when it proves short, a measuring pass does. So memory follows the packed bytes,
+// never a claim, and the declared bytes past the stream's output are never held.
+int64_t Unpack(ArchiveStream* s, const uint8_t* packed, size_t got, uint32_t packedSize) {
+  uint64_t claim = LoadU32(packed) < s->dataSize ? LoadU32(packed) : s->dataSize;
+  if (claim <= uint64_t(packedSize) * kBelievedExpansion) {
+    s->unpackedBuffer = static_cast<uint8_t*>(kit::KitAlloc(size_t(claim)));
+    int64_t written = s->unpackedBuffer ? Decompress(packed, got, s->unpackedBuffer, claim) : -1;
+    if (written >= 0) return written;
+    kit::KitFree(s->unpackedBuffer);
+    s->unpackedBuffer = nullptr;
+  }
+  int64_t produced = DecompressedSize(packed, got, s->dataSize);
+  if (produced < 0) return -1;
+  s->unpackedBuffer = static_cast<uint8_t*>(kit::KitAlloc(size_t(produced)));
+  return s->unpackedBuffer ? Decompress(packed, got, s->unpackedBuffer, size_t(produced)) : -1;
+}
+
 int LoadCompressed(ArchiveStream* s, uint32_t packedSize) {
   const ArchiveRecord* r = s->archive;
-  if (packedSize < kStreamHeaderSize || s->dataStart + packedSize > r->fileSize ||
-      s->dataSize > uint64_t(packedSize - kStreamHeaderSize) * kMaxStreamExpansion)
-    return -1;
-  s->unpackedBuffer = static_cast<uint8_t*>(kit::KitAlloc(s->dataSize ? s->dataSize : 1));
+  if (packedSize < kStreamHeaderSize || s->dataStart + packedSize > r->fileSize) return -1;
   auto* packed = static_cast<uint8_t*>(kit::KitAlloc(packedSize));
-  if (!s->unpackedBuffer || !packed) {
-    kit::KitFree(packed);
-    return -1;
-  }
+  if (!packed) return -1;
   kit::DiskFileSeek(r->diskFile, int64_t(s->dataStart), 0);
   size_t got = ReadAndDecode(r->diskFile, packed, packedSize, r->key);
-  int64_t written = Decompress(packed, got, s->unpackedBuffer, s->dataSize);
+  int64_t written = Unpack(s, packed, got, packedSize);
   kit::KitFree(packed);
   if (written < 0) return -1;
-  memset(s->unpackedBuffer + written, 0, s->dataSize - size_t(written));
+  s->unpackedBytes = uint32_t(written);
   return 0;
 }
 
@@ -178,7 +195,10 @@ int64_t ArchiveStreamRead(ArchiveStream* s, void* destination, int64_t length) {
   if (length < 0) length = 0;
   if (length > left) length = left;
   if (length > 0 && s->unpackedBuffer) {
-    memcpy(destination, s->unpackedBuffer + s->position, size_t(length));
+    int64_t held = int64_t(s->unpackedBytes) - s->position;
+    held = held < 0 ? 0 : held < length ? held : length;
+    if (held > 0) memcpy(destination, s->unpackedBuffer + s->position, size_t(held));
+    memset(static_cast<uint8_t*>(destination) + held, 0, size_t(length - held));
   } else if (length > 0) {
     kit::DiskFile* file = s->archive->diskFile;
     int64_t at = int64_t(s->dataStart) + s->position;

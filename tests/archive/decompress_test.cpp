@@ -76,6 +76,8 @@ TEST(Decompress, EveryKindOfItem) {
     Bytes stream = Stream(c.escape, c.body, uint32_t(c.expected.size())), out;
     EXPECT_EQ(Decode(stream, &out, c.expected.size()), int64_t(c.expected.size()));
     EXPECT_EQ(out, c.expected);
+    EXPECT_EQ(archive::DecompressedSize(stream.data(), stream.size(), c.expected.size()),
+              int64_t(c.expected.size()));
   }
 }
 
@@ -102,6 +104,7 @@ TEST(Decompress, DamagedStreamsStopSafely) {
   for (const Damaged& c : cases) {
     Bytes out;
     EXPECT_EQ(Decode(c.stream, &out, c.capacity), -1) << c.what;
+    EXPECT_EQ(archive::DecompressedSize(c.stream.data(), c.stream.size(), c.capacity), -1) << c.what;
   }
 }
 
@@ -109,6 +112,42 @@ TEST(Decompress, FewerItemsLeaveTheRestOfTheDestinationUnwritten) {
   Bytes out;
   EXPECT_EQ(Decode(Stream(0x10, {'a', 'b', 'c'}, 10), &out, 10), 3);
   EXPECT_EQ(out, (Bytes{'a', 'b', 'c', 0xCD, 0xCD, 0xCD, 0xCD, 0xCD, 0xCD, 0xCD}));
+}
+
+// A destination larger than the output keeps every byte after it: the fast block copies never run
+// past the last item, whatever room the destination has.
+TEST(Decompress, WritesNothingPastTheLastItemOfALargerDestination) {
+  struct Case {
+    const char* what;
+    Bytes stream;
+    Bytes expected;
+  };
+  const Bytes abc = {'a', 'b', 'c'}, l20 = Literals(20), l40 = Literals(40);
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "hit " + std::to_string(i * 7 % 113) + " guard\r\n";
+  const Bytes textBytes(text.begin(), text.end());
+  const Case cases[] = {
+      {"a short literal run, then escaped literals", Stream(0x10, Join(abc, Bytes(14, 0x10))),
+       Join(abc, Bytes(7, 0x10))},
+      {"the last item is a 5-byte match from 16 back", Stream(0x10, Join(l20, {0x10, 0x08, 0x0F})),
+       Join(l20, Bytes(l20.begin() + 4, l20.begin() + 9))},
+      {"the last item is a 20-byte match from 32 back", Stream(0x10, Join(l40, {0x10, 0x81, 0x1F})),
+       Join(l40, Bytes(l40.begin() + 8, l40.begin() + 28))},
+      {"a short literal run ends the stream after a match",
+       Stream(0x10, Join(Join(l20, {0x10, 0x08, 0x0F}), abc)),
+       Join(Join(l20, Bytes(l20.begin() + 4, l20.begin() + 9)), abc)},
+      {"our encoder's stream of text", pac::CompressStream(textBytes.data(), textBytes.size()),
+       textBytes},
+  };
+  constexpr size_t kSlack = 64;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t size = c.expected.size();
+    Bytes out;
+    EXPECT_EQ(Decode(c.stream, &out, size + kSlack), int64_t(size));
+    EXPECT_TRUE(Bytes(out.begin(), out.begin() + long(size)) == c.expected);
+    EXPECT_EQ(Bytes(out.begin() + long(size), out.end()), Bytes(kSlack, 0xCD));
+  }
 }
 
 TEST(Decompress, EmptyDestinationMayBeNull) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
 #include "layer_fixture.h"
 
 namespace archive_test {
@@ -149,10 +150,21 @@ class DamagedEntryTest : public LayerTest {
   void SetUp() override {
     LayerTest::SetUp();
     WriteHostFile("data/zeros.bin", Bytes(10000, 0));
-    WriteHostFile("data/noise.bin", TestBytes(500, 9));
+    std::mt19937 rng(9);
+    Bytes noise(500);
+    for (uint8_t& b : noise) b = uint8_t(rng());
+    WriteHostFile("data/noise.bin", noise);  // nothing to compress: stored
+    WriteHostFile("data/text.txt", Text());
     pac::PackOptions plain;
     plain.keyMode = pac::KeyMode::kPlain;
     PackFolder("data", plain);
+  }
+
+  static std::string Text() {
+    std::string text;
+    std::mt19937 rng(3);
+    for (int i = 0; i < 100; ++i) text += "frame " + std::to_string(rng() % 99999) + " hits\r\n";
+    return text;
   }
 
   // Offset in the archive file of an entry field, found through the reader itself.
@@ -166,6 +178,48 @@ class DamagedEntryTest : public LayerTest {
     return offset;
   }
 
+  // Offset in the archive file of an entry's compressed stream.
+  size_t StreamOffset(const char* name) {
+    archive::ArchiveRecord r = {};
+    EXPECT_EQ(archive::OpenArchive(&r, "data.pac", nullptr), 0);
+    size_t offset = r.header.dataAreaOffset + FieldValue(name, archive::kEntryDataOffset);
+    archive::CloseArchive(&r);
+    return offset;
+  }
+
+  void ExpectReadsAsZerosPastTheText(uint32_t declared) {
+    const std::string text = Text();
+    kit::FileHandle f = archive::ArchiveAwareOpen("data/text.txt", 0, 1, 0);
+    ASSERT_NE(f, 0);
+    EXPECT_EQ(archive::ArchiveAwareSeek(f, 0, 2), 0);
+    EXPECT_EQ(archive::ArchiveAwareTell(f), int64_t(declared));
+    struct ReadCase {
+      int64_t at;
+      size_t length;
+      int64_t got;
+    };
+    const int64_t end = int64_t(text.size());
+    const ReadCase cases[] = {{0, text.size(), end}, {end - 10, 30, 30}, {end, 64, 64},
+                              {int64_t(declared) - 8, 64, 8}};
+    for (const ReadCase& c : cases) {
+      Bytes got(c.length, 0xCD);
+      ASSERT_EQ(archive::ArchiveAwareSeek(f, c.at, 0), 0);
+      ASSERT_EQ(archive::ArchiveAwareRead(got.data(), 1, c.length, f), c.got) << c.at;
+      Bytes expected(size_t(c.got), 0);
+      for (int64_t i = c.at; i < end && i < c.at + c.got; ++i)
+        expected[size_t(i - c.at)] = uint8_t(text[size_t(i)]);
+      EXPECT_TRUE(Bytes(got.begin(), got.begin() + c.got) == expected) << c.at;
+    }
+    EXPECT_EQ(archive::ArchiveAwareRead(nullptr, 1, 1, f), 0);
+    EXPECT_EQ(archive::ArchiveAwareEof(f), -1);
+    archive::ArchiveAwareClose(f);
+  }
+
+  uint32_t FieldValue(const char* name, size_t field) {
+    Bytes bytes = ReadHostFile("data.pac");
+    return archive::LoadU32(bytes.data() + FieldOffset(name, field));
+  }
+
   void Patch(size_t offset, uint32_t value) {
     Bytes bytes = ReadHostFile("data.pac");
     for (size_t b = 0; b < 4; ++b) bytes[offset + b] = uint8_t(value >> (8 * b));
@@ -174,6 +228,7 @@ class DamagedEntryTest : public LayerTest {
 };
 
 TEST_F(DamagedEntryTest, StoredDataBeyondTheArchiveFails) {
+  ASSERT_EQ(FieldValue("noise.bin", archive::kEntryPackedSize), archive::kStoredUncompressed);
   Patch(FieldOffset("noise.bin", archive::kEntryDataSize), 0x7FFFFFFF);
   Bytes got;
   EXPECT_FALSE(ReadThroughLayer("data/noise.bin", &got));
@@ -181,18 +236,46 @@ TEST_F(DamagedEntryTest, StoredDataBeyondTheArchiveFails) {
 }
 
 TEST_F(DamagedEntryTest, DamagedCompressedStreamFails) {
-  size_t dataOffsetField = FieldOffset("zeros.bin", archive::kEntryDataOffset);
-  Bytes bytes = ReadHostFile("data.pac");
-  size_t stream = archive::kArchiveHeaderSize + archive::LoadU32(bytes.data() + dataOffsetField);
-  Patch(stream + 4, 3);  // a stream size below its own header
+  Patch(StreamOffset("zeros.bin") + 4, 3);  // a stream size below its own header
   Bytes got;
   EXPECT_FALSE(ReadThroughLayer("data/zeros.bin", &got));
 }
 
-TEST_F(DamagedEntryTest, UnpackedSizeBeyondWhatTheStreamCanHoldFails) {
-  Patch(FieldOffset("zeros.bin", archive::kEntryDataSize), 0xFFFFFFF0);
+// An entry may declare far more than its stream produces: it keeps its declared size and the
+// bytes past the stream's output read as zeros, but only the output is ever held in memory,
+// whatever size the stream's own header claims.
+TEST_F(DamagedEntryTest, DeclaredSizeBeyondTheStreamReadsAsZerosWithoutHoldingThem) {
+  const std::string text = Text();
+  const uint32_t declared = 0xFFFFFFF0;
+  ASSERT_LT(FieldValue("text.txt", archive::kEntryPackedSize), text.size()) << "compressed";
+  Patch(FieldOffset("text.txt", archive::kEntryDataSize), declared);
+  struct HeaderCase {
+    const char* what;
+    uint32_t claim;
+  };
+  const HeaderCase headers[] = {{"the stream's header is right", uint32_t(text.size())},
+                                {"it claims the declared size too", declared},
+                                {"it claims less than the stream produces", 1}};
+  for (const HeaderCase& h : headers) {
+    SCOPED_TRACE(h.what);
+    Patch(StreamOffset("text.txt"), h.claim);
+    archive::ArchiveRecord r = {};
+    ASSERT_EQ(archive::OpenArchive(&r, "data.pac", nullptr), 0);
+    archive::ArchiveStream s;
+    ASSERT_EQ(archive::OpenArchiveStream(&s, &r, "text.txt"), 0);
+    EXPECT_EQ(s.unpackedBytes, text.size()) << "the buffer holds only what the stream produces";
+    archive::CloseArchiveStream(&s);
+    archive::CloseArchive(&r);
+    ExpectReadsAsZerosPastTheText(declared);
+    archive::ReleaseUnusedArchives();
+  }
+}
+
+TEST_F(DamagedEntryTest, StreamOutputBeyondTheDeclaredSizeFails) {
+  Patch(FieldOffset("text.txt", archive::kEntryDataSize), uint32_t(Text().size() - 1));
   Bytes got;
-  EXPECT_FALSE(ReadThroughLayer("data/zeros.bin", &got));
+  EXPECT_FALSE(ReadThroughLayer("data/text.txt", &got));
+  EXPECT_TRUE(ReadThroughLayer("data/zeros.bin", &got));
 }
 
 TEST_F(DamagedEntryTest, FindFileEntryWalksOnlyThroughDirectories) {

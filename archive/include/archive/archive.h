@@ -29,7 +29,8 @@ struct RouteCache {
   int prefixLength;  // 0 = empty
 };
 
-// One file open inside an archive.
+// One file open inside an archive. A compressed file keeps only what its stream produces; the
+// rest of its declared size reads as zeros.
 struct ArchiveStream {
   ArchiveRecord* archive;
   const uint8_t* entry;
@@ -38,6 +39,7 @@ struct ArchiveStream {
   int64_t position;
   uint64_t dataStart;  // absolute offset of a stored file's bytes
   uint32_t dataSize;
+  uint32_t unpackedBytes;  // bytes held in unpackedBuffer, at most dataSize
 };
 
 struct OpenFileRecord {

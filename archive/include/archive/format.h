@@ -92,13 +92,15 @@ void EncodeHeader(const ArchiveHeader& header, uint8_t bytes[kArchiveHeaderSize]
 constexpr size_t kStreamHeaderSize = 9;
 constexpr size_t kMinMatch = 4;
 constexpr size_t kMaxMatch = 8195;
-constexpr uint64_t kMaxStreamExpansion = 2732;  // a 3-byte match item writes at most 8195 bytes
 
 // Expands the stream (streamBytes held by the caller) into destination (capacity bytes).
 // Returns the number of bytes written, or -1 when the stream is damaged: truncated, a distance
 // reaching before the output, output beyond the capacity or an invalid distance code. Nothing
-// outside either buffer is ever read or written.
+// outside either buffer is ever read or written, nor any destination byte past the output.
 int64_t Decompress(const uint8_t* stream, size_t streamBytes, uint8_t* destination, size_t capacity);
+// The number of bytes Decompress would write, found without writing them; -1 when it would fail
+// with a capacity of limit.
+int64_t DecompressedSize(const uint8_t* stream, size_t streamBytes, size_t limit);
 
 // An open archive. All zero while closed.
 struct ArchiveRecord {
