@@ -1,8 +1,6 @@
 #include "game/replay.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include "game/list_menu.h"
 #include "game/settings.h"
 #include "game/startup.h"
+#include "kit/disk.h"
 #include "kit/files.h"
 #include "kit/time.h"
 #include "kit/win32.h"
@@ -34,21 +33,6 @@ ListMenu ReplayList;
 bool NameTaken(const char* path) {
   struct stat info;
   return lstat(path, &info) == 0;
-}
-
-// A FIFO or a device named like a replay would block the game in its open or never end its
-// reads; only regular files are opened, and the check itself does not wait.
-std::FILE* OpenRegularFile(const char* path, int flags, const char* mode) {
-  const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
-  std::FILE* file = fdopen(fd, mode);
-  if (!file) close(fd);
-  return file;
 }
 
 void EndHistory(int player) {
@@ -110,7 +94,7 @@ int SaveReplay() {
   }
   char path[300];
   std::snprintf(path, sizeof path, "%s_%02d.rep", ReplayBaseName, Battle.round);
-  std::FILE* file = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, "wb");
+  std::FILE* file = kit::OpenRegularStream(path, "wb");
   if (!file) return -1;
   const bool written = std::fwrite(&Replay, sizeof Replay, 1, file) == 1;
   // On a full disk a cut-off round would play as something never fought: whole or absent.
@@ -125,7 +109,7 @@ int LoadReplay() {
   const int round = Battle.round == 0 ? 1 : Battle.round;
   char path[300];
   std::snprintf(path, sizeof path, "./replay/%s_%02d.rep", ReplayBaseName, round);
-  std::FILE* file = OpenRegularFile(path, O_RDONLY, "rb");
+  std::FILE* file = kit::OpenRegularStream(path, "rb");
   if (!file) return -1;
   LoadBuffer = ReplayImage{};
   // A shorter file fills only the image's beginning; the rest stays zero.

@@ -20,21 +20,36 @@ struct DiskFile {
   int atEnd;  // -1 once a read reached the end; a seek clears it
 };
 
+int OpenRegularDescriptor(const char* path, int flags) {
+  // Without O_NONBLOCK a FIFO in place of a file would hold the open until some writer came; the
+  // reads and writes of a regular file ignore the flag.
+  const int descriptor = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) return -1;
+  struct stat st{};
+  if (fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode)) return descriptor;
+  close(descriptor);
+  errno = EINVAL;
+  return -1;
+}
+
+std::FILE* OpenRegularStream(const char* path, const char* mode) {
+  const int flags = mode[0] == 'w' ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
+  const int descriptor = OpenRegularDescriptor(path, flags);
+  if (descriptor < 0) return nullptr;
+  std::FILE* stream = fdopen(descriptor, mode);
+  if (!stream) close(descriptor);
+  return stream;
+}
+
 DiskFile* DiskFileOpen(const char* path, int readAhead, int third, int async) {
   (void)readAhead;
   (void)third;
   (void)async;
   std::string resolved;
   if (!ResolveDiskPath(path, resolved, LastComponent::MustExist)) return nullptr;
-  // Without O_NONBLOCK a FIFO put in place of a data file would hold the open until some writer
-  // came; only regular files are kept, and their reads ignore the flag.
-  const int descriptor = open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int descriptor = OpenRegularDescriptor(resolved.c_str(), O_RDONLY);
   if (descriptor < 0) return nullptr;
-  struct stat st{};
-  DiskFile* file = nullptr;
-  if (fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode)) {
-    file = new (std::nothrow) DiskFile{descriptor, 0, 0};
-  }
+  DiskFile* file = new (std::nothrow) DiskFile{descriptor, 0, 0};
   if (!file) close(descriptor);
   return file;
 }

@@ -22,6 +22,10 @@ int PathCharLength(const char* c);
 // ASCII case-insensitive equality, as the file system of the original platform compares names.
 bool SameNameIgnoringCase(const char* a, const char* b);
 
+// open(2) on a Linux path that keeps the descriptor only for a regular file. It never waits for a
+// FIFO's other end; -1 otherwise, with errno ENOENT only when nothing has the name.
+int OpenRegularDescriptor(const char* path, int flags);
+
 // Forgets every cached directory listing.
 void ForgetDirectoryListings();
 

@@ -82,10 +82,10 @@ enum class Loaded { Missing, Read, Unreadable };
 // fails, is unreadable: what it holds is unknown, so it reads as missing and is never replaced.
 // The open does not wait for a writer, so a FIFO in its place cannot hold the game.
 Loaded LoadLines(const std::string& path, std::vector<std::string>& lines) {
-  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int descriptor = OpenRegularDescriptor(path.c_str(), O_RDONLY);
   if (descriptor < 0) return errno == ENOENT ? Loaded::Missing : Loaded::Unreadable;
   struct stat st{};
-  bool ok = fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargestProfile;
+  bool ok = fstat(descriptor, &st) == 0 && st.st_size <= kLargestProfile;
   std::string text;
   char chunk[4096];
   while (ok) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include "kit/types.h"
 
 namespace kit {
@@ -17,6 +18,10 @@ int DiskFileSeek(DiskFile* file, int64_t offset, int origin);
 int64_t DiskFileRead(void* buffer, size_t elementSize, size_t count, DiskFile* file);
 int DiskFileAtEnd(DiskFile* file);
 int DiskFileIdle(DiskFile* file);
+// A C stream on a Linux path taken as it stands ("rb" reads, "wb" creates or empties), only when it
+// names a regular file: the open never waits, so a FIFO or a device in its place fails instead of
+// holding the caller. nullptr otherwise.
+std::FILE* OpenRegularStream(const char* path, const char* mode);
 // Windows wildcard rules; matches come sorted by name.
 SearchHandle DiskFindFirst(const char* pattern, FileFindInfo* info);
 int DiskFindNext(SearchHandle search, FileFindInfo* info);
