@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -190,18 +190,49 @@ std::vector<std::string_view> NamesIn(const std::vector<std::string>& lines, con
   return names;
 }
 
-bool SaveLines(const std::string& path, const std::vector<std::string>& lines) {
-  const std::string temporary = path + ".tmp";
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) return false;
-  bool written = true;
-  for (const std::string& line : lines) {
-    written = written && std::fwrite(line.data(), 1, line.size(), f) == line.size() &&
-              std::fwrite("\r\n", 1, 2, f) == 2;
+bool WriteAll(int descriptor, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = write(descriptor, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
   }
-  written = std::fclose(f) == 0 && written;
-  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
+  return true;
+}
+
+// A new file beside `path`, hidden and named at random. O_EXCL takes no name that already exists,
+// so nothing planted in the folder (a link, a FIFO) is ever followed, written or waited on.
+int CreateFileBeside(const std::string& path, std::string& name) {
+  const size_t slash = path.rfind('/') + 1;  // 0 when there is none
+  const std::string stem = path.substr(0, slash) + "." + path.substr(slash) + ".";
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = stem;
+    for (int i = 0; i < 8; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    const int descriptor =
+        open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+  }
+  return -1;
+}
+
+// The new settings go to a file of their own that takes the old one's permissions and reaches the
+// disk before it is renamed over the old one: whenever the game stops, option.ini holds either
+// the old settings or the new ones.
+bool SaveLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text.append(line).append("\r\n");
+  std::string temporary;
+  const int descriptor = CreateFileBeside(path, temporary);
+  if (descriptor < 0) return false;
+  struct stat old{};
+  const bool keepsMode =
+      stat(path.c_str(), &old) != 0 || fchmod(descriptor, old.st_mode & 0777) == 0;
+  const bool written = keepsMode && WriteAll(descriptor, text) && fsync(descriptor) == 0;
+  const bool closed = close(descriptor) == 0;
+  if (written && closed && rename(temporary.c_str(), path.c_str()) == 0) return true;
+  unlink(temporary.c_str());
   return false;
 }
 

@@ -2,8 +2,6 @@
 // match played back frame for frame.
 #include "game/replay.h"
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +10,7 @@
 #include <fstream>
 
 #include "battle_fixture.h"
+#include "process_limits.h"
 #include "game/battle_loop.h"
 #include "game/input_history.h"
 #include "game/round_flow.h"
@@ -45,28 +44,6 @@ ReplayImage SampleImage() {
   image.p2Pos = 2;
   return image;
 }
-
-// The file-size limit lowered while it lives: writes past it fail as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t most) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = most;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previousHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  sighandler_t previousHandler_;
-};
 
 // The call's result from a child process; -2 when it had not returned within a minute (a hang
 // guard: the call returns at once unless it blocks for ever).

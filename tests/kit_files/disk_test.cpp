@@ -80,7 +80,7 @@ TEST_F(DiskTest, OnlyRegularFilesOpen) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   kit::DiskFile* disk = nullptr;
   kit::FileHandle layer = -1;
-  ASSERT_TRUE(EndsWithoutAWriter(fifo, [&] {
+  ASSERT_TRUE(EndsByItself(fifo, [&] {
     disk = kit::DiskFileOpen("./data/Velka/Velka.ai", 0, 1, 0);
     layer = kit::FileOpenRead("./data/velka/velka.ai", 0);
   }));

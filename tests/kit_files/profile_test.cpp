@@ -4,13 +4,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "kit/win32.h"
+#include "process_limits.h"
 #include "temp_dir.h"
 
 namespace {
@@ -26,13 +29,29 @@ class ProfileTest : public TempDirTest {
     EXPECT_EQ(static_cast<size_t>(n), std::strlen(out));
     return out;
   }
-  std::string FileText() {
-    std::ifstream in(root_ / "option.ini", std::ios::binary);
+  std::string FileText(const char* name = "option.ini") {
+    std::ifstream in(root_ / name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
   }
 };
+
+// Every name in a folder, sorted: what a write leaves behind.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat st{};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
 
 TEST_F(ProfileTest, ReadsValuesLikeWindows) {
   Write("option.ini",
@@ -220,7 +239,7 @@ TEST_F(ProfileTest, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
     const Entry before = Look(file);
     std::string value;
     int written = -1;
-    ASSERT_TRUE(EndsWithoutAWriter(file, [&] {
+    ASSERT_TRUE(EndsByItself(file, [&] {
       value = Get("Option", "BGMvolume");
       written = kit::WritePrivateProfileStringA("Option", "BGMvolume", "4", "./option.ini");
     }));
@@ -232,7 +251,7 @@ TEST_F(ProfileTest, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
     EXPECT_EQ(after.size, before.size);
     EXPECT_EQ(after.changed.tv_sec, before.changed.tv_sec);
     EXPECT_EQ(after.changed.tv_nsec, before.changed.tv_nsec);
-    EXPECT_FALSE(std::filesystem::exists(root_ / "option.ini.tmp"));
+    EXPECT_EQ(NamesIn(root_), std::vector<std::string>{"option.ini"});
     std::filesystem::remove_all(file);
   }
   // At the bound itself the file is still a settings file.
@@ -251,7 +270,7 @@ TEST_F(ProfileTest, WritingThroughALinkWritesItsTarget) {
   EXPECT_TRUE(std::filesystem::is_symlink(root_ / "option.ini"));
   EXPECT_TRUE(std::filesystem::is_symlink(root_ / "middle.ini"));
   EXPECT_EQ(FileText(), "[Config]\r\nPad_A=4\r\n\r\n[Option]\r\nWinCount=2\r\n");
-  EXPECT_FALSE(std::filesystem::exists(root_ / "synced/settings.ini.tmp"));
+  EXPECT_EQ(NamesIn(root_ / "synced"), std::vector<std::string>{"settings.ini"});
   // A link whose target does not exist yet: the first write creates the target.
   std::filesystem::create_symlink("synced/new.ini", root_ / "fresh.ini");
   ASSERT_NE(kit::WritePrivateProfileStringA("Option", "SEvolume", "1", "./fresh.ini"), 0);
@@ -265,6 +284,73 @@ TEST_F(ProfileTest, WritingThroughALinkWritesItsTarget) {
 
 TEST_F(ProfileTest, WritingIntoAMissingFolderFails) {
   EXPECT_EQ(kit::WritePrivateProfileStringA("Option", "a", "1", "./nofolder/option.ini"), 0);
+}
+
+// The writer once wrote to "option.ini.tmp" whatever stood there: a link planted under that name
+// had the settings written into its target and then took option.ini's place, and a FIFO held the
+// game for ever. Nothing already in the folder is used now.
+TEST_F(ProfileTest, NothingAlreadyInTheFolderIsFollowedOrWaitedOn) {
+  const std::filesystem::path planted = root_ / "option.ini.tmp";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a link to another file", [&] { std::filesystem::create_symlink("victim.txt", planted); }},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("option.ini", "[Option]\r\nBGMvolume=3\r\n");
+    Write("victim.txt", "untouched");
+    c.plant();
+    const Entry before = Look(planted);
+    int written = 0;
+    ASSERT_TRUE(EndsByItself(planted, [&] {
+      written = kit::WritePrivateProfileStringA("Option", "BGMvolume", "4", "./option.ini");
+    }));
+    EXPECT_EQ(written, 1);
+    EXPECT_FALSE(std::filesystem::is_symlink(root_ / "option.ini"));
+    EXPECT_EQ(FileText(), "[Option]\r\nBGMvolume=4\r\n");
+    EXPECT_EQ(FileText("victim.txt"), "untouched");
+    EXPECT_EQ(Look(planted).inode, before.inode);
+    EXPECT_EQ(NamesIn(root_), (std::vector<std::string>{"option.ini", "option.ini.tmp", "victim.txt"}));
+    for (const std::string& name : NamesIn(root_)) std::filesystem::remove(root_ / name);
+  }
+}
+
+// Players who keep their settings private keep them so: the new file gets the old one's
+// permissions, and a first write gets what the umask leaves of read and write for everyone.
+TEST_F(ProfileTest, WritingKeepsTheFilesPermissions) {
+  const std::filesystem::path file = root_ / "option.ini";
+  for (mode_t mode : {0600, 0640, 0604, 0666}) {
+    SCOPED_TRACE(mode);
+    Write("option.ini", "[Option]\r\nBGMvolume=3\r\n");
+    ASSERT_EQ(chmod(file.c_str(), mode), 0);
+    ASSERT_EQ(kit::WritePrivateProfileStringA("Option", "BGMvolume", "4", "./option.ini"), 1);
+    EXPECT_EQ(ModeOf(file), mode);
+  }
+  std::filesystem::remove(file);
+  const mode_t mask = umask(027);
+  ASSERT_EQ(kit::WritePrivateProfileStringA("Option", "BGMvolume", "4", "./option.ini"), 1);
+  umask(mask);
+  EXPECT_EQ(ModeOf(file), 0640u);
+}
+
+// A write that fails at any point leaves the old settings whole and nothing of its own behind.
+TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileAndNothingElse) {
+  const std::string old = "[Option]\r\nBGMvolume=3\r\n";
+  for (rlim_t most : {rlim_t{0}, rlim_t{10}}) {
+    SCOPED_TRACE(most);
+    Write("option.ini", old);
+    int written = -1;
+    {
+      FileSizeLimit limit(most);
+      written = kit::WritePrivateProfileStringA("Option", "BGMvolume", "4", "./option.ini");
+    }
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(FileText(), old);
+    EXPECT_EQ(NamesIn(root_), std::vector<std::string>{"option.ini"});
+  }
 }
 
 }  // namespace

@@ -36,12 +36,18 @@ void TempDirTest::MakeDir(const std::string& relative) {
   std::filesystem::create_directories(root_ / relative);
 }
 
-bool EndsWithoutAWriter(const std::filesystem::path& fifo, const std::function<void()>& call) {
+bool EndsByItself(const std::filesystem::path& fifo, const std::function<void()>& call) {
   std::future<void> done = std::async(std::launch::async, call);
   if (done.wait_for(std::chrono::seconds(120)) == std::future_status::ready) return true;
+  // Kept open and drained, so what the call writes into the FIFO finds a reader.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   do {
     const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (writer >= 0) close(writer);
+    char drained[4096];
+    while (reader >= 0 && read(reader, drained, sizeof drained) > 0) {
+    }
   } while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+  if (reader >= 0) close(reader);
   return false;
 }

@@ -22,7 +22,7 @@ class TempDirTest : public ::testing::Test {
 };
 
 // Runs `call` on its own thread and tells whether it ended by itself. After a wait far longer
-// than any machine needs (a hang guard, not a timing check) writers open the FIFO `fifo` until
-// the call ends, which ends every open waiting for one, so a call that would hang makes the test
-// fail instead.
-bool EndsWithoutAWriter(const std::filesystem::path& fifo, const std::function<void()>& call);
+// than any machine needs (a hang guard, not a timing check) the FIFO `fifo` gets a reader, held
+// open until the call ends, and writers, so a call waiting to open it, or to read from it, goes
+// on and the test fails instead of hanging.
+bool EndsByItself(const std::filesystem::path& fifo, const std::function<void()>& call);
