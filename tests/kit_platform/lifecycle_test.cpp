@@ -13,6 +13,7 @@
 
 #include "kit/kit.h"
 #include "ogg_maker.h"
+#include "process_limits.h"
 #include "surface.h"
 
 namespace {
@@ -31,10 +32,10 @@ class Lifecycle : public ::testing::Test {
     for (const char* name :
          {"KORVANE_SCREEN", "KORVANE_CLOCK", "KORVANE_INPUT", "KORVANE_CAPTURE",
           "KORVANE_CAPTURE_FRAMES", "KORVANE_QUIT_AFTER", "KORVANE_AUDIO_DUMP"}) {
-      unsetenv(name);
+      env_.Unset(name);
     }
-    setenv("KORVANE_VIDEO", "headless", 1);
-    setenv("KORVANE_LOCK", "off", 1);
+    env_.Set("KORVANE_VIDEO", "headless");
+    env_.Set("KORVANE_LOCK", "off");
   }
   void TearDown() override {
     kit::KitShutdown();
@@ -44,6 +45,7 @@ class Lifecycle : public ::testing::Test {
   void Write(const char* name, const std::string& text) const { std::ofstream(Path(name)) << text; }
 
   fs::path dir_;
+  ScopedEnvironment env_;  // every variable a case changes goes back when it ends
 };
 
 TEST_F(Lifecycle, PresentWaitsForTheNextSixtiethUnlessTheWaitIsOff) {
@@ -75,8 +77,8 @@ TEST_F(Lifecycle, BackBufferKeepsThePresentedFrameAndClearBlanksIt) {
 }
 
 TEST_F(Lifecycle, CaptureWritesTheMatchingTicks) {
-  setenv("KORVANE_CAPTURE", Path("shots").c_str(), 1);
-  setenv("KORVANE_CAPTURE_FRAMES", "0,2", 1);
+  env_.Set("KORVANE_CAPTURE", Path("shots"));
+  env_.Set("KORVANE_CAPTURE_FRAMES", "0,2");
   ASSERT_EQ(kit::KitInit(), 0);
   for (int tick = 0; tick < 4; ++tick) {
     kit::PresentFrame();
@@ -89,7 +91,7 @@ TEST_F(Lifecycle, CaptureWritesTheMatchingTicks) {
 }
 
 TEST_F(Lifecycle, QuitAfterEndsThePumpAndDrawingStaysHarmless) {
-  setenv("KORVANE_QUIT_AFTER", "2", 1);
+  env_.Set("KORVANE_QUIT_AFTER", "2");
   ASSERT_EQ(kit::KitInit(), 0);
   EXPECT_EQ(kit::PumpMessages(), 0);
   EXPECT_EQ(kit::PumpMessages(), -1);
@@ -116,19 +118,19 @@ TEST_F(Lifecycle, BadSettingsStopTheStartNamingTheCause) {
       {"KORVANE_CLOCK", "fast", "KORVANE_CLOCK"},
   };
   for (const Case& c : cases) {
-    setenv(c.variable, c.value, 1);
+    env_.Set(c.variable, c.value);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(kit::KitInit(), -1) << c.variable;
     std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find(c.message), std::string::npos) << said;
-    unsetenv(c.variable);
+    env_.Unset(c.variable);
   }
   EXPECT_EQ(kit::KitInit(), 0);
 }
 
 TEST_F(Lifecycle, SecondCopyIsRefusedWhileTheLockIsHeld) {
-  unsetenv("KORVANE_LOCK");
-  setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+  env_.Unset("KORVANE_LOCK");
+  env_.Set("XDG_RUNTIME_DIR", dir_);
   kit::SetWindowTitle("Lock Probe");
   int other = open(Path("Lock Probe.lock").c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_GE(other, 0);
@@ -147,14 +149,14 @@ TEST_F(Lifecycle, SecondCopyIsRefusedWhileTheLockIsHeld) {
 
 TEST_F(Lifecycle, ScreenQuestionIsAnsweredWithoutADialog) {
   EXPECT_EQ(kit::AskYesNo("?", "?"), kit::kIdNo);  // headless defaults to windowed
-  setenv("KORVANE_SCREEN", "full", 1);
+  env_.Set("KORVANE_SCREEN", "full");
   EXPECT_EQ(kit::AskYesNo("?", "?"), kit::kIdYes);
-  setenv("KORVANE_SCREEN", "window", 1);
+  env_.Set("KORVANE_SCREEN", "window");
   EXPECT_EQ(kit::AskYesNo("?", "?"), kit::kIdNo);
 }
 
 TEST_F(Lifecycle, AudioDumpHoldsSevenHundredThirtyFiveFramesPerPresent) {
-  setenv("KORVANE_AUDIO_DUMP", Path("out.wav").c_str(), 1);
+  env_.Set("KORVANE_AUDIO_DUMP", Path("out.wav"));
   ASSERT_EQ(kit::KitInit(), 0);
   for (int i = 0; i < 3; ++i) kit::PresentFrame();
   kit::KitShutdown();
@@ -166,7 +168,7 @@ TEST_F(Lifecycle, SoundFilesLoadThroughTheFileLayerAndBadOnesGiveMinusOne) {
   std::ofstream(Path("tone.ogg"), std::ios::binary)
       .write(reinterpret_cast<const char*>(tone.data()), std::streamsize(tone.size()));
   Write("bad.ogg", std::string(3000, 'x'));
-  setenv("KORVANE_AUDIO_DUMP", Path("out.wav").c_str(), 1);
+  env_.Set("KORVANE_AUDIO_DUMP", Path("out.wav"));
   ASSERT_EQ(kit::KitInit(), 0);
   fs::path before = fs::current_path();
   fs::current_path(dir_);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "kit/kit.h"
+#include "process_limits.h"
 
 namespace {
 
@@ -11,11 +12,14 @@ namespace {
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("KORVANE_VIDEO");
-    unsetenv("KORVANE_QUIT_AFTER");
-    setenv("KORVANE_CLOCK", "virtual", 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const char* name : {"KORVANE_VIDEO", "KORVANE_QUIT_AFTER", "KORVANE_INPUT",
+                             "KORVANE_CAPTURE", "KORVANE_AUDIO_DUMP", "KORVANE_TRACE"}) {
+      env_.Unset(name);
+    }
+    env_.Set("KORVANE_LOCK", "off");
+    env_.Set("KORVANE_CLOCK", "virtual");
+    env_.Set("SDL_VIDEODRIVER", "dummy");
+    env_.Set("SDL_AUDIODRIVER", "dummy");
     kit::SetWindowTitle("Window Probe");
     kit::SetWindowScale(1.0);
     kit::ChangeWindowMode(1);
@@ -23,11 +27,7 @@ class RealWindow : public ::testing::Test {
     for (Uint32 id = 1; id < 100 && !window_; ++id) window_ = SDL_GetWindowFromID(id);
     ASSERT_NE(window_, nullptr);
   }
-  void TearDown() override {
-    kit::KitShutdown();
-    setenv("KORVANE_VIDEO", "headless", 1);
-    unsetenv("KORVANE_CLOCK");
-  }
+  void TearDown() override { kit::KitShutdown(); }
   void ExpectSize(int width, int height) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
@@ -35,6 +35,7 @@ class RealWindow : public ::testing::Test {
     EXPECT_EQ(h, height);
   }
 
+  ScopedEnvironment env_;  // every variable set here goes back when the case ends
   SDL_Window* window_ = nullptr;
 };
 
