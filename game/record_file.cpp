@@ -17,6 +17,8 @@ bool ReadRecordFile(const char* path, void* record, int64_t capacity) {
 }
 
 bool DataFolderNameValid(const char* name) {
-  return kit::SjisFindChar(name, '/') == nullptr && kit::SjisFindChar(name, '\\') == nullptr &&
-         kit::SjisFindChar(name, ':') == nullptr && std::strcmp(name, "..") != 0;
+  // No Shift-JIS pair ends in '/' or ':', and the disk layer splits at a '/' whatever stands
+  // before it: those bytes are refused wherever they are. Only a backslash can be a second byte.
+  return std::strpbrk(name, "/:") == nullptr && kit::SjisFindChar(name, '\\') == nullptr &&
+         std::strcmp(name, "..") != 0;
 }

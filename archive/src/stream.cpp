@@ -59,6 +59,7 @@ constexpr uint64_t kBelievedExpansion = 8;
 // otherwise, or when it proves short, a measuring pass does. So memory follows the packed bytes,
 // never a claim, and the declared bytes past the stream's output are never held.
 int64_t Unpack(ArchiveStream* s, const uint8_t* packed, size_t got, uint32_t packedSize) {
+  if (got < kStreamHeaderSize) return -1;  // not even the stream's header was read
   uint64_t claim = LoadU32(packed) < s->dataSize ? LoadU32(packed) : s->dataSize;
   if (claim <= uint64_t(packedSize) * kBelievedExpansion) {
     s->unpackedBuffer = static_cast<uint8_t*>(kit::KitAlloc(size_t(claim)));

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <random>
 #include <string>
 #include "layer_fixture.h"
@@ -155,6 +157,10 @@ class DamagedEntryTest : public LayerTest {
     for (uint8_t& b : noise) b = uint8_t(rng());
     WriteHostFile("data/noise.bin", noise);  // nothing to compress: stored
     WriteHostFile("data/text.txt", Text());
+    PackPlain();
+  }
+
+  static void PackPlain() {
     pac::PackOptions plain;
     plain.keyMode = pac::KeyMode::kPlain;
     PackFolder("data", plain);
@@ -268,6 +274,21 @@ TEST_F(DamagedEntryTest, DeclaredSizeBeyondTheStreamReadsAsZerosWithoutHoldingTh
     archive::CloseArchive(&r);
     ExpectReadsAsZerosPastTheText(declared);
     archive::ReleaseUnusedArchives();
+  }
+}
+
+// The archive cut short after it was opened: fewer bytes than a stream header arrive.
+TEST_F(DamagedEntryTest, AStreamWhoseHeaderIsNotReadFails) {
+  const size_t stream = StreamOffset("text.txt");
+  for (size_t kept : {size_t{0}, size_t{2}, size_t{4}, archive::kStreamHeaderSize - 1}) {
+    SCOPED_TRACE(kept);
+    PackPlain();
+    archive::ArchiveRecord r = {};
+    ASSERT_EQ(archive::OpenArchive(&r, "data.pac", nullptr), 0);
+    ASSERT_EQ(truncate("data.pac", off_t(stream + kept)), 0);
+    archive::ArchiveStream s;
+    EXPECT_EQ(archive::OpenArchiveStream(&s, &r, "text.txt"), -1);
+    archive::CloseArchive(&r);
   }
 }
 

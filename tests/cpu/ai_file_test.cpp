@@ -87,6 +87,8 @@ TEST_F(AiFileTest, ANameLeavingTheDataFolderReadsNoRules) {
       {"Velka", true},    {"...", true},     {"..x", true},    {"\x83\x5C", true},
       {"..", false},      {"../out", false}, {"a/b", false},   {"..\\out", false},
       {"C:", false},      {"Z:\\out", false}, {"\x83\x5C\\..", false},
+      // A lead byte before '/' or ':' makes no pair of them: the disk layer still splits there.
+      {"\x81/..", false}, {"\x83/out", false}, {"\x81:", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DataFolderNameValid(c.name), c.valid) << c.name;

@@ -96,7 +96,9 @@ constexpr size_t kMaxMatch = 8195;
 // Expands the stream (streamBytes held by the caller) into destination (capacity bytes).
 // Returns the number of bytes written, or -1 when the stream is damaged: truncated, a distance
 // reaching before the output, output beyond the capacity or an invalid distance code. Nothing
-// outside either buffer is ever read or written, nor any destination byte past the output.
+// outside either buffer is ever read or written. A stream that decodes writes no destination byte
+// past its output; one found damaged part-way may already have written up to 15 bytes past what
+// its items produced (all inside the capacity) before -1 is returned.
 int64_t Decompress(const uint8_t* stream, size_t streamBytes, uint8_t* destination, size_t capacity);
 // The number of bytes Decompress would write, found without writing them; -1 when it would fail
 // with a capacity of limit.
