@@ -14,12 +14,8 @@
 namespace kit {
 namespace {
 
-// Pictures and sounds are read whole before decoding. No real one comes near this, and an archive
-// entry may claim up to 4 GiB that read back as zeros: a claim above it is refused rather than
-// allocated and filled.
-constexpr int64_t kLargestWholeFile = int64_t{64} << 20;
-
 FileAccessTable gTable = {};
+thread_local LoadFailure gLastLoadFailure = LoadFailure::kNone;
 bool gTableInstalled = false;
 
 void WaitUntilIdle(const FileAccessTable& t, FileHandle file) {
@@ -98,29 +94,42 @@ int FileFindNext(SearchHandle search, FileFindInfo* info) {
 
 int FileFindClose(SearchHandle search) { return CurrentFileAccessTable().findClose(search); }
 
+namespace {
+
+LoadFailure ReadOpenFile(const FileAccessTable& t, FileHandle file, std::vector<uint8_t>& out) {
+  if (t.seek(file, 0, 2) != 0) return LoadFailure::kDamaged;
+  const int64_t size = t.tell(file);
+  if (size > kLargestWholeFile) return LoadFailure::kTooLarge;
+  if (size < 0 || t.seek(file, 0, 0) != 0) return LoadFailure::kDamaged;
+  try {
+    out.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return LoadFailure::kTooLarge;  // no memory for it
+  }
+  const int64_t got = size ? t.read(out.data(), 1, out.size(), file) : 0;
+  WaitUntilIdle(t, file);
+  return got == size ? LoadFailure::kNone : LoadFailure::kDamaged;
+}
+
+}  // namespace
+
 bool ReadWholeFile(const char* path, std::vector<uint8_t>& out) {
   out.clear();
   const FileAccessTable& t = CurrentFileAccessTable();
-  const FileHandle file = t.open(path, 0, 1, 0);
-  if (file == 0) return false;
-  bool complete = false;
-  if (t.seek(file, 0, 2) == 0) {
-    const int64_t size = t.tell(file);
-    if (size >= 0 && size <= kLargestWholeFile && t.seek(file, 0, 0) == 0) {
-      try {
-        out.resize(static_cast<size_t>(size));
-        const int64_t got = size ? t.read(out.data(), 1, out.size(), file) : 0;
-        WaitUntilIdle(t, file);
-        complete = got == size;
-      } catch (const std::bad_alloc&) {
-        // no memory for it: the file cannot be read, like a damaged one
-      }
-    }
-  }
+  const FileHandle file = path ? t.open(path, 0, 1, 0) : 0;
+  if (file == 0) return NoteLoadFailure(LoadFailure::kMissing);
+  const LoadFailure failure = ReadOpenFile(t, file, out);
   t.close(file);
-  if (!complete) out.clear();
-  return complete;
+  if (failure != LoadFailure::kNone) out.clear();
+  return NoteLoadFailure(failure);
 }
+
+bool NoteLoadFailure(LoadFailure failure) {
+  gLastLoadFailure = failure;
+  return failure == LoadFailure::kNone;
+}
+
+LoadFailure LastLoadFailure() { return gLastLoadFailure; }
 
 void FileLayerStart() {
   archive::InitArchiveState();

@@ -6,6 +6,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "file_read.h"
 #include "kit/draw.h"
 #include "picture.h"
 #include "surface.h"
@@ -167,7 +168,9 @@ void SetPictureBudget(size_t bytes) { g_budget = bytes; }
 ImageHandle LoadFromMemory(const uint8_t* data, size_t size) {
   Picture picture;
   if (!DecodePng(data, size, BytesLeft(), picture)) return -1;
-  return Add(std::move(picture));
+  const ImageHandle image = Add(std::move(picture));
+  if (image == -1) NoteLoadFailure(LoadFailure::kTooLarge);
+  return image;
 }
 
 int CutTilesFromMemory(const uint8_t* data, size_t size, int count, int across, int down,

@@ -7,14 +7,14 @@ namespace kit {
 
 ImageHandle LoadImageFile(const char* path, int /*flags*/) {
   std::vector<uint8_t> bytes;
-  if (path == nullptr || !ReadWholeFile(path, bytes)) return -1;
+  if (!ReadWholeFile(path, bytes)) return -1;
   return picture::LoadFromMemory(bytes.data(), bytes.size());
 }
 
 int LoadImageTiles(const char* path, int count, int across, int down, int tileWidth, int tileHeight,
                    ImageHandle* out) {
   std::vector<uint8_t> bytes;
-  const bool read = path != nullptr && ReadWholeFile(path, bytes);
+  const bool read = ReadWholeFile(path, bytes);
   return picture::CutTilesFromMemory(read ? bytes.data() : nullptr, bytes.size(), count, across,
                                      down, tileWidth, tileHeight, out);
 }

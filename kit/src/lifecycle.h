@@ -40,6 +40,8 @@ void InputDeviceEvent(const void* sdlEvent);
 uint8_t KeyCodeForScancode(int scancode);  // 0 for keys the game never sees
 
 // --- sound (sound_*.cpp) ---
+// False on a stream that is not Ogg Vorbis, is damaged or too long; the cause is noted for
+// LastLoadFailure.
 bool DecodeOgg(const uint8_t* data, size_t size, std::vector<int16_t>& stereo);
 int32_t AddSound(std::vector<int16_t>&& stereo, int buffers);
 // Mixes frames stereo samples into out (interleaved left, right).

@@ -34,7 +34,8 @@ struct Picture {
 constexpr size_t kPictureBudget = size_t{512} << 20;
 
 // Decodes a whole PNG file image; false (and out left empty) on any damage, and when its pixels
-// would take more than byteLimit bytes or cannot be allocated.
+// would take more than byteLimit bytes or cannot be allocated. A failure is noted for
+// LastLoadFailure.
 bool DecodePng(const uint8_t* data, size_t size, size_t byteLimit, Picture& out);
 
 // Issues the next handle for a whole picture (no border cut yet); -1 once the handle space is

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "file_read.h"
 #include "picture.h"
 
 static_assert(std::endian::native == std::endian::little, "pixels are stored as BGRA bytes");
@@ -46,16 +47,17 @@ void AskForBgra(png_structp png, png_infop info) {
 }
 
 // Keeps no C++ object of its own alive across the setjmp, so a longjmp out of libpng leaks nothing.
+// Every failure but a picture too large to hold (`tooLarge` set) is damage.
 bool DecodeInto(png_structp png, png_infop info, size_t byteLimit, Picture& out,
-                std::vector<png_bytep>& rows) {
+                std::vector<png_bytep>& rows, bool& tooLarge) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_user_limits(png, kMaxSide, kMaxSide);
   png_read_info(png, info);
-  AskForBgra(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
+  tooLarge = width > kMaxSide || height > kMaxSide || size_t{width} * height * 4 > byteLimit;
+  if (tooLarge) return false;
+  AskForBgra(png, info);
   if (width == 0 || height == 0 || png_get_rowbytes(png, info) != size_t{width} * 4) return false;
-  if (size_t{width} * height * 4 > byteLimit) return false;
   out.width = static_cast<int>(width);
   out.height = static_cast<int>(height);
   out.pixels.resize(size_t{width} * height);
@@ -72,14 +74,16 @@ bool DecodeInto(png_structp png, png_infop info, size_t byteLimit, Picture& out,
 
 bool DecodePng(const uint8_t* data, size_t size, size_t byteLimit, Picture& out) {
   out = Picture{};
-  if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+  if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+    return NoteLoadFailure(LoadFailure::kNotPng);
+  }
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnError, IgnoreWarning);
-  if (png == nullptr) return false;
+  if (png == nullptr) return NoteLoadFailure(LoadFailure::kTooLarge);
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    return false;
+    return NoteLoadFailure(LoadFailure::kTooLarge);
   }
   MemoryReader reader{data, size, 0};
   png_set_read_fn(png, &reader, ReadFromMemory);
@@ -89,15 +93,16 @@ bool DecodePng(const uint8_t* data, size_t size, size_t byteLimit, Picture& out)
 #endif
   std::vector<png_bytep> rows;
   bool ok = false;
+  bool tooLarge = false;
   try {
-    ok = DecodeInto(png, info, byteLimit, out, rows);
+    ok = DecodeInto(png, info, byteLimit, out, rows, tooLarge);
   } catch (const std::bad_alloc&) {
-    // the picture's memory cannot be had: it fails like a damaged one
+    tooLarge = true;  // the picture's memory cannot be had
   }
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok) {
     out = Picture{};
-    return false;
+    return NoteLoadFailure(tooLarge ? LoadFailure::kTooLarge : LoadFailure::kDamaged);
   }
   out.opaque = true;
   for (uint32_t pixel : out.pixels) {

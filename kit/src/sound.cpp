@@ -14,12 +14,12 @@ SoundHandle LoadSoundFile(const char* path, int buffers, int /*type*/) {
   try {
     std::vector<uint8_t> file;
     std::vector<int16_t> pcm;
-    if (!path || !ReadWholeFile(path, file) ||
-        !platform::DecodeOgg(file.data(), file.size(), pcm)) {
+    if (!ReadWholeFile(path, file) || !platform::DecodeOgg(file.data(), file.size(), pcm)) {
       return -1;
     }
     return platform::AddSound(std::move(pcm), buffers);
   } catch (const std::bad_alloc&) {
+    NoteLoadFailure(LoadFailure::kTooLarge);
     return -1;
   }
 }

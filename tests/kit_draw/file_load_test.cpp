@@ -1,11 +1,13 @@
 // Pictures loaded by path through the file layer (loose files; no archive covers the folder).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "draw_fixture.h"
+#include "kit/files.h"
 #include "png_maker.h"
 
 namespace kit_draw_test {
@@ -27,13 +29,15 @@ class FileLoadTest : public DrawTest {
   std::string Write(const char* name, const std::vector<uint8_t>& bytes) {
     const std::string path = (folder_ / name).string();
     FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     return path;
   }
 
   std::filesystem::path folder_;
 };
+
+const uint8_t kIdat[] = {'I', 'D', 'A', 'T'};
 
 std::vector<uint8_t> Strip(int tiles) {
   PngSpec spec;
@@ -59,6 +63,50 @@ TEST_F(FileLoadTest, LoadsAPictureByPath) {
   const std::vector<uint8_t> whole = Strip(4);
   const std::vector<uint8_t> cut(whole.begin(), whole.end() - 5);
   EXPECT_EQ(kit::LoadImageFile(Write("cut.png", cut).c_str(), 0), -1);
+}
+
+// What the loader says of a picture it cannot load: the data checker shows it to the modder.
+TEST_F(FileLoadTest, AFailedLoadSaysWhy) {
+  using kit::LoadFailure;
+  const std::vector<uint8_t> whole = Strip(4);
+  std::vector<uint8_t> flipped = whole;
+  const auto idat = std::search(flipped.begin(), flipped.end(), kIdat, kIdat + 4);
+  ASSERT_NE(idat, flipped.end());
+  idat[5] ^= 0x01;  // the second byte of the image data
+  PngSpec wide;
+  wide.width = 8193;
+  wide.colourType = PNG_COLOR_TYPE_GRAY;
+  wide.rows.assign(8193, 0x80);
+  const std::string beyondBound = Write("huge.png", whole);
+  ASSERT_EQ(truncate(beyondBound.c_str(), off_t(kit::kLargestWholeFile) + 1), 0);
+  const struct {
+    const char* what;
+    std::string path;
+    LoadFailure failure;
+  } cases[] = {
+      {"a missing file", (folder_ / "missing.png").string(), LoadFailure::kMissing},
+      {"an empty file", Write("empty.png", {}), LoadFailure::kNotPng},
+      {"text", Write("text.png", {'n', 'o', 't', ' ', 'a', ' ', 'P', 'N', 'G'}), LoadFailure::kNotPng},
+      {"cut to 22 bytes", Write("22.png", {whole.begin(), whole.begin() + 22}), LoadFailure::kDamaged},
+      {"cut before its end chunk", Write("cut.png", {whole.begin(), whole.end() - 5}),
+       LoadFailure::kDamaged},
+      {"a byte of its image data flipped", Write("flipped.png", flipped), LoadFailure::kDamaged},
+      {"wider than the layer draws", Write("wide.png", EncodePng(wide)), LoadFailure::kTooLarge},
+      {"larger than a whole-file read", beyondBound, LoadFailure::kTooLarge},
+      {"a sound file", Write("sound.png", {'O', 'g', 'g', 'S', 0, 2}), LoadFailure::kNotPng},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kit::LoadImageFile(c.path.c_str(), 0), -1) << c.what;
+    EXPECT_EQ(kit::LastLoadFailure(), c.failure) << c.what;
+  }
+  EXPECT_EQ(kit::LoadImageFile(nullptr, 0), -1);
+  EXPECT_EQ(kit::LastLoadFailure(), LoadFailure::kMissing);
+  EXPECT_GT(kit::LoadImageFile(Write("strip.png", whole).c_str(), 0), 0);
+  EXPECT_EQ(kit::LastLoadFailure(), LoadFailure::kNone);
+  kit::picture::SetPictureBudget(0);
+  EXPECT_EQ(kit::LoadImageFile((folder_ / "strip.png").c_str(), 0), -1);
+  kit::picture::SetPictureBudget(kit::picture::kPictureBudget);
+  EXPECT_EQ(kit::LastLoadFailure(), LoadFailure::kTooLarge) << "over the pictures' budget";
 }
 
 TEST_F(FileLoadTest, TilesByPathAndTheirFailure) {

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "kit/files.h"
 #include "kit/kit.h"
 #include "ogg_maker.h"
 #include "process_limits.h"
@@ -189,6 +190,31 @@ TEST_F(Lifecycle, SoundFilesLoadThroughTheFileLayerAndBadOnesGiveMinusOne) {
     loud = std::max(loud, std::abs(int(int16_t(uint8_t(wav[i]) | uint8_t(wav[i + 1]) << 8))));
   }
   EXPECT_GT(loud, 10000);
+}
+
+// What the loader says of a sound it cannot load: the data checker shows it to the modder.
+TEST_F(Lifecycle, AFailedSoundLoadSaysWhy) {
+  using kit::LoadFailure;
+  const std::vector<uint8_t> tone = MakeOggTone(2, 44100, 2000, 0.5);
+  const std::string whole(tone.begin(), tone.end());
+  Write("tone.ogg", whole);
+  Write("text.ogg", std::string(3000, 'x'));
+  Write("picture.ogg", "\x89PNG\r\n\x1a\n" + std::string(100, '\0'));
+  Write("300.ogg", whole.substr(0, 300));
+  ASSERT_EQ(kit::KitInit(), 0);
+  const struct {
+    const char* name;
+    LoadFailure failure;
+  } cases[] = {
+      {"missing.ogg", LoadFailure::kMissing},      {"text.ogg", LoadFailure::kNotOggVorbis},
+      {"picture.ogg", LoadFailure::kNotOggVorbis}, {"300.ogg", LoadFailure::kDamaged},
+      {"tone.ogg", LoadFailure::kNone},
+  };
+  for (const auto& c : cases) {
+    const kit::SoundHandle sound = kit::LoadSoundFile(Path(c.name).c_str(), 1, -1);
+    EXPECT_EQ(sound != -1, c.failure == LoadFailure::kNone) << c.name;
+    EXPECT_EQ(kit::LastLoadFailure(), c.failure) << c.name;
+  }
 }
 
 }  // namespace

@@ -28,6 +28,16 @@ const FileAccessTable& CurrentFileAccessTable();
 int SetArchiveExtension(const char* extension);
 int SetArchiveKey(const char* keyString);
 
+// Pictures and sounds are read whole before decoding. No real one comes near this, and an archive
+// entry may claim up to 4 GiB that read back as zeros: a larger file is refused rather than
+// allocated and filled.
+constexpr int64_t kLargestWholeFile = int64_t{64} << 20;
+
+// Why the last LoadImageFile or LoadSoundFile on this thread failed (kNone once one loads). The
+// game only looks at handles; the data checker names the cause for whoever made the file.
+enum class LoadFailure { kNone, kMissing, kTooLarge, kNotPng, kNotOggVorbis, kDamaged };
+LoadFailure LastLoadFailure();
+
 FileHandle FileOpenRead(const char* path, int async);
 int64_t FileQuerySize(const char* path);  // -1 when it cannot be opened
 int64_t FileReadBytes(void* buffer, int64_t length, FileHandle file);
