@@ -2,10 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
+#include "archive/archive.h"
+#include "archive/format.h"
 #include "helpers.h"
+#include "kit/files.h"
+#include "output.h"
 #include "pack.h"
 
 using namespace fighters;
@@ -194,42 +200,78 @@ TEST(CheckDataRoot, ReportsMissingFilesAndWrongSizes) {
   EXPECT_FALSE(Has(problems, "System")) << Joined(problems);
 }
 
-// The header of a PNG of the given size, which is all the check reads of a picture.
-std::string PngHeader(uint32_t w, uint32_t h) {
-  std::string b = "\x89PNG\r\n\x1a\n";
-  b += std::string("\0\0\0\x0dIHDR", 8);
-  for (uint32_t v : {w, h})
-    for (int shift = 24; shift >= 0; shift -= 8) b += char(v >> shift & 0xFF);
-  return b;
+std::string AsText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string Picture(int w, int h) {
+  datagen::Image image(w, h);
+  image.Fill(datagen::Hex(0x4080C0));
+  return AsText(datagen::EncodePng(image));
+}
+
+// A tenth of a second of a quiet tone.
+std::string Sound() {
+  std::vector<float> samples(4410);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.25f * float(std::sin(double(i) * 0.06));
+  return AsText(datagen::EncodeOgg(samples, 1, 7));
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The stand-in picture with one byte of its image data flipped: its chunk's check no longer holds.
+void FlipImageData(const std::string& path) {
+  std::string png = ReadWhole(path);
+  const size_t idat = png.find("IDAT");
+  ASSERT_NE(idat, std::string::npos) << path;
+  png[idat + 6] = char(png[idat + 6] ^ 0x10);
+  std::ofstream(path, std::ios::binary) << png;
 }
 
 // Every set (stand-in pictures), some of the shared pictures and sounds, and the damage an edit
-// can leave: a cut motion set, a missing and a broken picture, a picture of the wrong size, a cut
-// rule file and a command list with bare line feeds.
+// can leave: a cut motion set, missing, cut, flipped, oversized and foreign pictures, a picture of
+// the wrong size, cut and foreign sounds, a cut rule file, a command list with bare line feeds and
+// a command holding control bytes.
 void WriteDamagedRoot(const ScratchDir& root) {
   Roster r = Load();
   for (const CompiledSet& s : r.sets) WriteSet(s, root.path() + "/data", true);
   WriteSet(r.system, root.path() + "/data", true);
   root.Write("option.ini", "[Option]\r\n");
   fs::create_directories(root.path() + "/replay");
-  root.Write("grp/font.png", PngHeader(860, 64));
-  root.Write("grp/battle/count0.png", PngHeader(100, 70));
+  root.Write("grp/font.png", Picture(860, 64));
+  root.Write("grp/battle/count0.png", Picture(100, 70));
   root.Write("grp/bg00.png", "not a picture");
-  root.Write("sound/Hit00.ogg", "OggS");
-  root.Write("sound/BG/bg00.ogg", "OggS");
+  root.Write("grp/hitmark.png", Picture(40, 40).substr(0, 22));
+  root.Write("grp/battle/life.png", Picture(320, 20).substr(0, 100));
+  root.Write("grp/battle/point0.png", Picture(8193, 1));
+  FlipImageData(root.path() + "/data/Velka/0/stand0.png");
+  const std::string sound = Sound();
+  root.Write("sound/Hit00.ogg", sound);
+  root.Write("sound/BG/bg00.ogg", sound);
+  root.Write("sound/Hit01.ogg", sound.substr(0, 300));
+  root.Write("sound/Land.ogg", Picture(4, 4));
   fs::resize_file(root.path() + "/data/Nerevi/Nerevi.ha1", 1000);
   fs::remove(root.path() + "/data/Qoru/1/stand0.png");
   root.Write("data/Velka/Velka.ai", "short");
   root.Write("data/Velka/Velka_c.txt", "A,1,1,50,0,0,1\n");
+  root.Write("data/Qoru/Qoru_c.txt", std::string("2\0\x1b", 3) + "B,1,1,0,0,0,1\r\n");
 }
 
 const char* kDamageLines[] = {
-    "data/Qoru/1/stand0.png: missing or not a PNG picture",
+    "data/Qoru/1/stand0.png: missing",
+    "data/Velka/0/stand0.png: damaged, the game cannot load it",
     "data/Velka/Velka.ai: 5 bytes, expected 33202",
     "data/Velka/Velka_c.txt: a line ends without CR LF",
     "grp/battle/count0.png: 100 x 70, expected 380 x 70",
-    "grp/bg00.png: missing or not a PNG picture",
+    "grp/bg00.png: not a PNG picture",
+    "grp/hitmark.png: damaged, the game cannot load it",
+    "grp/battle/life.png: damaged, the game cannot load it",
+    "grp/battle/point0.png: too large for the game to load",
     "sound/KO.ogg: missing",
+    "sound/Hit01.ogg: damaged, the game cannot load it",
+    "sound/Land.ogg: not an Ogg Vorbis sound",
+    "Qoru: command 0 (2\\x00\\x1bB) holds a character no input ever has",
 };
 
 // The same root with grp/, data/ and sound/ packed into archives beside where they were.
@@ -266,9 +308,10 @@ TEST(CheckDataRoot, APackedRootGetsTheLooseRootsVerdict) {
   const std::vector<std::string> expected = UnderRoot(CheckDataRoot(loose.path()), loose.path());
   EXPECT_TRUE(HasLine(expected, "data/Nerevi/Nerevi.ha1: 1000 bytes, expected " + std::to_string(kHa1Size))) << Joined(expected);
   for (const char* line : kDamageLines) EXPECT_TRUE(HasLine(expected, line)) << line << "\n" << Joined(expected);
-  EXPECT_FALSE(Has(expected, "sound/Hit00.ogg")) << Joined(expected);
-  EXPECT_FALSE(Has(expected, "grp/font.png")) << Joined(expected);
-  EXPECT_FALSE(Has(expected, "Velka.ha1")) << Joined(expected);
+  for (const char* sound : {"sound/Hit00.ogg", "grp/font.png", "Velka.ha1", "sound/BG/bg00.ogg"})
+    EXPECT_FALSE(Has(expected, sound)) << Joined(expected);
+  for (const std::string& line : expected)
+    EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) { return uint8_t(c) < 0x20; })) << line;
 
   struct Case {
     const char* what;
@@ -300,7 +343,7 @@ TEST(CheckDataRoot, AnArchiveThatDoesNotOpenIsNamedWithTheFilesItHolds) {
       EXPECT_TRUE(HasLine(lines, archive + shut)) << archive << "\n" << Joined(lines);
     for (const char* line : {"data/Nerevi/Nerevi.ha1: missing", "data/System/System.ha1: missing",
                              "data/Velka/Velka_c.txt: missing", "sound/Hit00.ogg: missing",
-                             "grp/font.png: missing or not a PNG picture"})
+                             "grp/font.png: missing"})
       EXPECT_TRUE(HasLine(lines, line)) << line << "\n" << Joined(lines);
   }
   fs::resize_file(packed.path() + "/data.pac", 16);
@@ -308,7 +351,48 @@ TEST(CheckDataRoot, AnArchiveThatDoesNotOpenIsNamedWithTheFilesItHolds) {
   EXPECT_TRUE(HasLine(lines, "data.pac" + shut)) << Joined(lines);
   EXPECT_FALSE(HasLine(lines, "grp.pac" + shut)) << Joined(lines);
   EXPECT_TRUE(HasLine(lines, "data/Qoru/Qoru.ai: missing")) << Joined(lines);
-  EXPECT_TRUE(HasLine(lines, "grp/bg00.png: missing or not a PNG picture")) << Joined(lines);
+  EXPECT_TRUE(HasLine(lines, "grp/bg00.png: not a PNG picture")) << Joined(lines);
+}
+
+// Where the entry's size field lies in a plain (unscrambled) archive.
+size_t DeclaredSizeOffset(const std::string& archivePath, const char* inner) {
+  archive::ArchiveRecord r = {};
+  EXPECT_EQ(archive::OpenArchive(&r, archivePath.c_str(), nullptr), 0);
+  const uint8_t* entry = archive::FindFileEntry(&r, inner);
+  EXPECT_NE(entry, nullptr);
+  const size_t offset = r.header.headerBlockOffset + size_t(entry - r.headerBlock) + archive::kEntryDataSize;
+  archive::CloseArchive(&r);
+  return offset;
+}
+
+// A command list whose archive entry declares 4 GiB that read as zeros: the check holds no more
+// of it than the game's whole-file reads would and says so once; so does a loose file over that.
+TEST(CheckDataRoot, ATextLargerThanTheBoundGetsOneLine) {
+  ScratchDir loose;
+  WriteDamagedRoot(loose);
+  WriteSet(CompileSet(ContentDir("Nerevi")), loose.path() + "/data", true);
+  ScratchDir packed;
+  PackRoot(loose.path(), packed.path(), PackKey(pac::KeyMode::kPlain, ""));
+  const std::string archivePath = packed.path() + "/data.pac";
+  const size_t at = DeclaredSizeOffset(archivePath, "Nerevi/Nerevi_c.txt");
+  {
+    std::fstream file(archivePath, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(std::streamoff(at));
+    file.write("\xF0\xFF\xFF\xFF", 4);
+  }
+  fs::resize_file(loose.path() + "/data/Nerevi/Nerevi_c.txt", uint64_t(kit::kLargestWholeFile) + 1);
+  const std::string bound = std::to_string(kit::kLargestWholeFile);
+  const struct {
+    const ScratchDir& root;
+    uint64_t size;
+  } cases[] = {{packed, 0xFFFFFFF0u}, {loose, uint64_t(kit::kLargestWholeFile) + 1}};
+  for (const auto& c : cases) {
+    std::vector<std::string> lines = UnderRoot(CheckDataRoot(c.root.path()), c.root.path());
+    EXPECT_TRUE(HasLine(lines, "data/Nerevi/Nerevi_c.txt: " + std::to_string(c.size) +
+                                   " bytes, too large to check (" + bound + " at most)"))
+        << Joined(lines);
+    EXPECT_FALSE(Has(lines, "Nerevi: command")) << Joined(lines);
+  }
 }
 
 TEST(CheckDataRoot, ReadsFromInsideTheRootAndComesBack) {

@@ -6,7 +6,9 @@
 
 #include "fighter_data.h"
 #include "game/record_file.h"
+#include "kit/draw.h"
 #include "kit/files.h"
+#include "kit/sound.h"
 
 namespace fs = std::filesystem;
 
@@ -14,6 +16,27 @@ namespace fighters {
 namespace {
 
 const char* kRoster[] = {"Nerevi", "Velka", "Qoru"};
+
+// Data bytes reach the report as they are (a name, a command's input), so control bytes are
+// shown escaped: a NUL or a line feed would cut or split the line.
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const auto byte = uint8_t(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+      continue;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+  }
+  return out;
+}
+
+std::vector<std::string> EscapedLines(std::vector<std::string> lines) {
+  for (std::string& line : lines) line = Escaped(line);
+  return lines;
+}
 
 // Motions the engine itself enters in a fighter's set.
 const int kEngineMotions[] = {0, 7, 8, 10, 11, 14, 15, 16, 17, 18, 20, 21, 22, 23, 90, 95};
@@ -243,7 +266,7 @@ std::vector<std::string> CheckFighters(const std::vector<FighterData>& fighters,
     for (int m : kSystemMotions)
       if (m != 0) CheckEnds(walk, *system, m, "System", problems);
   }
-  return problems;
+  return EscapedLines(std::move(problems));
 }
 
 namespace {
@@ -287,19 +310,52 @@ bool ExpectSize(const Place& file, int64_t size, std::vector<std::string>& probl
   return have == size;
 }
 
-// Width and height from a PNG's header chunk; 0, 0 when the file is not a PNG.
-std::pair<uint32_t, uint32_t> PngSize(const Place& file) {
-  uint8_t b[24] = {};
-  if (!ReadRecordFile(file.game.c_str(), b, sizeof b)) return {0, 0};
-  static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (std::memcmp(b, kSig, 8) != 0) return {0, 0};
-  auto be = [&](size_t i) { return uint32_t(b[i]) << 24 | uint32_t(b[i + 1]) << 16 | uint32_t(b[i + 2]) << 8 | b[i + 3]; };
-  return {be(16), be(20)};
+std::string CannotLoad(const Place& file) {
+  switch (kit::LastLoadFailure()) {
+    case kit::LoadFailure::kMissing: return file.shown + ": missing";
+    case kit::LoadFailure::kTooLarge: return file.shown + ": too large for the game to load";
+    case kit::LoadFailure::kNotPng: return file.shown + ": not a PNG picture";
+    case kit::LoadFailure::kNotOggVorbis: return file.shown + ": not an Ogg Vorbis sound";
+    default: return file.shown + ": damaged, the game cannot load it";
+  }
 }
 
-bool ReadText(const Place& file, std::string& text) {
-  int64_t size = kit::FileQuerySize(file.game.c_str());
-  if (size < 0) return false;
+// Loads a picture with the game's own loader; its width and height, or 0, 0 (and a line saying
+// why) when the game could not load it.
+std::pair<int, int> LoadPicture(const Place& file, std::vector<std::string>& problems) {
+  const kit::ImageHandle image = kit::LoadImageFile(file.game.c_str(), 0);
+  if (image == -1) {
+    problems.push_back(CannotLoad(file));
+    return {0, 0};
+  }
+  int width = 0, height = 0;
+  kit::GetImageSize(image, &width, &height);
+  kit::DeleteImage(image);
+  return {width, height};
+}
+
+void LoadSound(const Place& file, std::vector<std::string>& problems) {
+  const kit::SoundHandle sound = kit::LoadSoundFile(file.game.c_str(), 1, -1);
+  if (sound == -1) {
+    problems.push_back(CannotLoad(file));
+  } else {
+    kit::DeleteSound(sound);
+  }
+}
+
+// The game reads a command list line by line whatever its size; the check holds it whole, so it
+// keeps to the bound of the game's whole-file reads and says so of a larger one.
+bool ReadText(const Place& file, std::string& text, std::vector<std::string>& problems) {
+  const int64_t size = kit::FileQuerySize(file.game.c_str());
+  if (size < 0) {
+    problems.push_back(file.shown + ": missing");
+    return false;
+  }
+  if (size > kit::kLargestWholeFile) {
+    problems.push_back(file.shown + ": " + std::to_string(size) + " bytes, too large to check (" +
+                       std::to_string(kit::kLargestWholeFile) + " at most)");
+    return false;
+  }
   text.assign(size_t(size), 0);
   return ReadRecordFile(file.game.c_str(), text.data(), size);
 }
@@ -327,31 +383,25 @@ void CheckSharedFiles(const std::string& root, std::vector<std::string>& problem
       "grp/vsdemo/chr03_0", "grp/vsdemo/chr03_1", "grp/winner/winner", "grp/winner/window", "grp/winner/chr00face00",
       "grp/winner/chr00face01", "grp/winner/chr01face00", "grp/winner/chr01face01", "grp/winner/chr03face00",
       "grp/winner/chr03face01", "grp/winner/chr00mes00", "grp/winner/chr01mes00", "grp/winner/chr03mes00"};
-  for (const char* p : pictures) {
-    Place picture = At(root, p + std::string(".png"));
-    if (PngSize(picture).first == 0) problems.push_back(picture.shown + ": missing or not a PNG picture");
-  }
   struct Fixed {
     const char* path;
-    uint32_t w, h;  // h 0: any height
+    int w, h;  // h 0: any height
   };
-  const Fixed fixed[] = {{"grp/font.png", 860, 64},          {"grp/battle/count0.png", 380, 70},
-                         {"grp/battle/count1.png", 380, 70}, {"grp/chrselect/bg.png", 640, 480},
-                         {"grp/chrselect/face.png", 320, 80}, {"grp/battle/guage.png", 320, 0},
-                         {"grp/battle/guage_f.png", 320, 0}};
-  for (const Fixed& f : fixed) {
-    Place picture = At(root, f.path);
-    auto [w, h] = PngSize(picture);
-    if (w && (w != f.w || (f.h && h != f.h)))
-      problems.push_back(picture.shown + ": " + std::to_string(w) + " x " + std::to_string(h) + ", expected " +
-                         std::to_string(f.w) + (f.h ? " x " + std::to_string(f.h) : " wide"));
+  const Fixed fixed[] = {{"grp/font", 860, 64},          {"grp/battle/count0", 380, 70},
+                         {"grp/battle/count1", 380, 70}, {"grp/chrselect/bg", 640, 480},
+                         {"grp/chrselect/face", 320, 80}, {"grp/battle/guage", 320, 0},
+                         {"grp/battle/guage_f", 320, 0}};
+  for (const char* p : pictures) {
+    Place picture = At(root, p + std::string(".png"));
+    auto [w, h] = LoadPicture(picture, problems);
+    for (const Fixed& f : fixed)
+      if (w && std::strcmp(f.path, p) == 0 && (w != f.w || (f.h && h != f.h)))
+        problems.push_back(picture.shown + ": " + std::to_string(w) + " x " + std::to_string(h) + ", expected " +
+                           std::to_string(f.w) + (f.h ? " x " + std::to_string(f.h) : " wide"));
   }
   const char* sounds[] = {"Hit00", "Hit01", "Hit02", "Guard00", "Guard01", "Land", "Catch", "Down",
                           "KO",    "Cutin", "Select", "OK",    "NG",      "Blocking", "BG/bg00", "BG/bg90"};
-  for (const char* s : sounds) {
-    Place sound = At(root, "sound/" + std::string(s) + ".ogg");
-    if (kit::FileQuerySize(sound.game.c_str()) < 0) problems.push_back(sound.shown + ": missing");
-  }
+  for (const char* s : sounds) LoadSound(At(root, "sound/" + std::string(s) + ".ogg"), problems);
 }
 
 std::unique_ptr<MotionSet> LoadSet(const std::string& root, const std::string& name, int palettes,
@@ -365,8 +415,7 @@ std::unique_ptr<MotionSet> LoadSet(const std::string& root, const std::string& n
   if (stored != name) problems.push_back(file.shown + ": holds the name \"" + stored + "\", expected \"" + name + "\"");
   for (const std::string& stem : LoadedStems(*set))
     for (int p = 0; p < palettes; ++p) {
-      Place pic = At(root, dir + "/" + std::to_string(p) + "/" + stem + ".png");
-      if (PngSize(pic).first == 0) problems.push_back(pic.shown + ": missing or not a PNG picture");
+      LoadPicture(At(root, dir + "/" + std::to_string(p) + "/" + stem + ".png"), problems);
     }
   return set;
 }
@@ -389,7 +438,7 @@ std::vector<std::string> CheckDataRoot(const std::string& root, const pac::ReadO
     bool aiWhole = ExpectSize(aiFile, kAiSize, problems);
     Place commandFile = At(root, dir + "_c.txt");
     std::string text;
-    if (!ReadText(commandFile, text)) problems.push_back(commandFile.shown + ": missing");
+    ReadText(commandFile, text, problems);
     for (size_t i = 0; i < text.size(); ++i)
       if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
         problems.push_back(commandFile.shown + ": a line ends without CR LF");
@@ -411,7 +460,7 @@ std::vector<std::string> CheckDataRoot(const std::string& root, const pac::ReadO
   auto system = LoadSet(root, "System", 1, problems);
   std::vector<std::string> more = CheckFighters(fighters, system.get());
   problems.insert(problems.end(), more.begin(), more.end());
-  return problems;
+  return EscapedLines(std::move(problems));
 }
 
 }  // namespace fighters
