@@ -96,6 +96,16 @@ int FileFindClose(SearchHandle search) { return CurrentFileAccessTable().findClo
 
 namespace {
 
+// An open also fails for a file that is there but cannot be read (an archive entry whose data is
+// damaged, a FIFO in a picture's place): a search for the very name tells the two apart.
+bool NameExists(const FileAccessTable& t, const char* path) {
+  FileFindInfo info{};
+  const SearchHandle search = t.findFirst(path, &info);
+  if (search == -1) return false;
+  t.findClose(search);
+  return true;
+}
+
 LoadFailure ReadOpenFile(const FileAccessTable& t, FileHandle file, std::vector<uint8_t>& out) {
   if (t.seek(file, 0, 2) != 0) return LoadFailure::kDamaged;
   const int64_t size = t.tell(file);
@@ -117,7 +127,10 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& out) {
   out.clear();
   const FileAccessTable& t = CurrentFileAccessTable();
   const FileHandle file = path ? t.open(path, 0, 1, 0) : 0;
-  if (file == 0) return NoteLoadFailure(LoadFailure::kMissing);
+  if (file == 0) {
+    const bool there = path && NameExists(t, path);
+    return NoteLoadFailure(there ? LoadFailure::kDamaged : LoadFailure::kMissing);
+  }
   const LoadFailure failure = ReadOpenFile(t, file, out);
   t.close(file);
   if (failure != LoadFailure::kNone) out.clear();

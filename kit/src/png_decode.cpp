@@ -51,6 +51,9 @@ void AskForBgra(png_structp png, png_infop info) {
 bool DecodeInto(png_structp png, png_infop info, size_t byteLimit, Picture& out,
                 std::vector<png_bytep>& rows, bool& tooLarge) {
   if (setjmp(png_jmpbuf(png))) return false;
+  // libpng's own limit (a million a side) would call a wider picture damaged: the layer's smaller
+  // one below says it is too large instead.
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);

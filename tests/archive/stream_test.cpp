@@ -277,7 +277,9 @@ TEST_F(DamagedEntryTest, DeclaredSizeBeyondTheStreamReadsAsZerosWithoutHoldingTh
   }
 }
 
-// The archive cut short after it was opened: fewer bytes than a stream header arrive.
+// The archive cut short after it was opened: fewer bytes than a stream header arrive, and the
+// entry fails before anything is made of the header's size claim. (The bytes that did not arrive
+// read as zeros, so this pins the path rather than showing a difference from outside.)
 TEST_F(DamagedEntryTest, AStreamWhoseHeaderIsNotReadFails) {
   const size_t stream = StreamOffset("text.txt");
   for (size_t kept : {size_t{0}, size_t{2}, size_t{4}, archive::kStreamHeaderSize - 1}) {
@@ -285,10 +287,13 @@ TEST_F(DamagedEntryTest, AStreamWhoseHeaderIsNotReadFails) {
     PackPlain();
     archive::ArchiveRecord r = {};
     ASSERT_EQ(archive::OpenArchive(&r, "data.pac", nullptr), 0);
-    ASSERT_EQ(truncate("data.pac", off_t(stream + kept)), 0);
+    const bool cut = truncate("data.pac", off_t(stream + kept)) == 0;
     archive::ArchiveStream s;
-    EXPECT_EQ(archive::OpenArchiveStream(&s, &r, "text.txt"), -1);
+    if (cut) {
+      EXPECT_EQ(archive::OpenArchiveStream(&s, &r, "text.txt"), -1);
+    }
     archive::CloseArchive(&r);
+    ASSERT_TRUE(cut);
   }
 }
 

@@ -245,7 +245,7 @@ void WriteDamagedRoot(const ScratchDir& root) {
   root.Write("grp/hitmark.png", Picture(40, 40).substr(0, 22));
   root.Write("grp/battle/life.png", Picture(320, 20).substr(0, 100));
   root.Write("grp/battle/point0.png", Picture(8193, 1));
-  FlipImageData(root.path() + "/data/Velka/0/stand0.png");
+  ASSERT_NO_FATAL_FAILURE(FlipImageData(root.path() + "/data/Velka/0/stand0.png"));
   const std::string sound = Sound();
   root.Write("sound/Hit00.ogg", sound);
   root.Write("sound/BG/bg00.ogg", sound);
@@ -304,7 +304,7 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
 
 TEST(CheckDataRoot, APackedRootGetsTheLooseRootsVerdict) {
   ScratchDir loose;
-  WriteDamagedRoot(loose);
+  ASSERT_NO_FATAL_FAILURE(WriteDamagedRoot(loose));
   const std::vector<std::string> expected = UnderRoot(CheckDataRoot(loose.path()), loose.path());
   EXPECT_TRUE(HasLine(expected, "data/Nerevi/Nerevi.ha1: 1000 bytes, expected " + std::to_string(kHa1Size))) << Joined(expected);
   for (const char* line : kDamageLines) EXPECT_TRUE(HasLine(expected, line)) << line << "\n" << Joined(expected);
@@ -333,7 +333,7 @@ TEST(CheckDataRoot, APackedRootGetsTheLooseRootsVerdict) {
 
 TEST(CheckDataRoot, AnArchiveThatDoesNotOpenIsNamedWithTheFilesItHolds) {
   ScratchDir loose;
-  WriteDamagedRoot(loose);
+  ASSERT_NO_FATAL_FAILURE(WriteDamagedRoot(loose));
   ScratchDir packed;
   PackRoot(loose.path(), packed.path(), PackKey(pac::KeyMode::kKeyString, pac::kGameKeyString));
   const std::string shut = ": does not open as an archive (damaged, or packed with another key)";
@@ -354,32 +354,28 @@ TEST(CheckDataRoot, AnArchiveThatDoesNotOpenIsNamedWithTheFilesItHolds) {
   EXPECT_TRUE(HasLine(lines, "grp/bg00.png: not a PNG picture")) << Joined(lines);
 }
 
-// Where the entry's size field lies in a plain (unscrambled) archive.
-size_t DeclaredSizeOffset(const std::string& archivePath, const char* inner) {
+// Rewrites the size an entry of a plain (unscrambled) archive declares.
+void DeclareSize(const std::string& archivePath, const char* inner, uint32_t size) {
   archive::ArchiveRecord r = {};
-  EXPECT_EQ(archive::OpenArchive(&r, archivePath.c_str(), nullptr), 0);
+  ASSERT_EQ(archive::OpenArchive(&r, archivePath.c_str(), nullptr), 0);
   const uint8_t* entry = archive::FindFileEntry(&r, inner);
-  EXPECT_NE(entry, nullptr);
-  const size_t offset = r.header.headerBlockOffset + size_t(entry - r.headerBlock) + archive::kEntryDataSize;
+  const size_t at = entry ? r.header.headerBlockOffset + size_t(entry - r.headerBlock) + archive::kEntryDataSize : 0;
   archive::CloseArchive(&r);
-  return offset;
+  ASSERT_NE(entry, nullptr) << inner;
+  std::fstream file(archivePath, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(std::streamoff(at));
+  for (int shift = 0; shift < 32; shift += 8) file.put(char(size >> shift & 0xFF));
 }
 
 // A command list whose archive entry declares 4 GiB that read as zeros: the check holds no more
 // of it than the game's whole-file reads would and says so once; so does a loose file over that.
 TEST(CheckDataRoot, ATextLargerThanTheBoundGetsOneLine) {
   ScratchDir loose;
-  WriteDamagedRoot(loose);
+  ASSERT_NO_FATAL_FAILURE(WriteDamagedRoot(loose));
   WriteSet(CompileSet(ContentDir("Nerevi")), loose.path() + "/data", true);
   ScratchDir packed;
   PackRoot(loose.path(), packed.path(), PackKey(pac::KeyMode::kPlain, ""));
-  const std::string archivePath = packed.path() + "/data.pac";
-  const size_t at = DeclaredSizeOffset(archivePath, "Nerevi/Nerevi_c.txt");
-  {
-    std::fstream file(archivePath, std::ios::binary | std::ios::in | std::ios::out);
-    file.seekp(std::streamoff(at));
-    file.write("\xF0\xFF\xFF\xFF", 4);
-  }
+  ASSERT_NO_FATAL_FAILURE(DeclareSize(packed.path() + "/data.pac", "Nerevi/Nerevi_c.txt", 0xFFFFFFF0));
   fs::resize_file(loose.path() + "/data/Nerevi/Nerevi_c.txt", uint64_t(kit::kLargestWholeFile) + 1);
   const std::string bound = std::to_string(kit::kLargestWholeFile);
   const struct {
@@ -395,10 +391,27 @@ TEST(CheckDataRoot, ATextLargerThanTheBoundGetsOneLine) {
   }
 }
 
+// A picture or sound whose archive entry is there but does not open (its data would lie past the
+// archive's end) is damaged, not missing.
+TEST(CheckDataRoot, AnEntryThatDoesNotOpenIsDamagedNotMissing) {
+  ScratchDir loose;
+  ASSERT_NO_FATAL_FAILURE(WriteDamagedRoot(loose));
+  ScratchDir packed;
+  pac::PackOptions stored = PackKey(pac::KeyMode::kPlain, "");
+  stored.store = true;
+  PackRoot(loose.path(), packed.path(), stored);
+  ASSERT_NO_FATAL_FAILURE(DeclareSize(packed.path() + "/grp.pac", "font.png", 0x7FFFFFFF));
+  ASSERT_NO_FATAL_FAILURE(DeclareSize(packed.path() + "/sound.pac", "Hit00.ogg", 0x7FFFFFFF));
+  std::vector<std::string> lines = UnderRoot(CheckDataRoot(packed.path()), packed.path());
+  for (const char* line : {"grp/font.png: damaged, the game cannot load it",
+                           "sound/Hit00.ogg: damaged, the game cannot load it", "sound/KO.ogg: missing"})
+    EXPECT_TRUE(HasLine(lines, line)) << line << "\n" << Joined(lines);
+}
+
 TEST(CheckDataRoot, ReadsFromInsideTheRootAndComesBack) {
   const fs::path before = fs::current_path();
   ScratchDir root;
-  WriteDamagedRoot(root);
+  ASSERT_NO_FATAL_FAILURE(WriteDamagedRoot(root));
   EXPECT_FALSE(CheckDataRoot(root.path()).empty());
   EXPECT_EQ(fs::current_path(), before);
   const std::string nowhere = root.path() + "/nowhere";

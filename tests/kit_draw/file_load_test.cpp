@@ -1,4 +1,5 @@
 // Pictures loaded by path through the file layer (loose files; no archive covers the folder).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,10 +74,17 @@ TEST_F(FileLoadTest, AFailedLoadSaysWhy) {
   const auto idat = std::search(flipped.begin(), flipped.end(), kIdat, kIdat + 4);
   ASSERT_NE(idat, flipped.end());
   idat[5] ^= 0x01;  // the second byte of the image data
-  PngSpec wide;
-  wide.width = 8193;
-  wide.colourType = PNG_COLOR_TYPE_GRAY;
-  wide.rows.assign(8193, 0x80);
+  const auto wide = [](int width) {
+    PngSpec spec;
+    spec.width = width;
+    spec.colourType = PNG_COLOR_TYPE_GRAY;
+    spec.rows.assign(size_t(width), 0x80);
+    std::vector<uint8_t> png = EncodePng(spec);
+    EXPECT_FALSE(png.empty()) << width;
+    return png;
+  };
+  const std::string fifo = (folder_ / "fifo.png").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string beyondBound = Write("huge.png", whole);
   ASSERT_EQ(truncate(beyondBound.c_str(), off_t(kit::kLargestWholeFile) + 1), 0);
   const struct {
@@ -91,7 +99,9 @@ TEST_F(FileLoadTest, AFailedLoadSaysWhy) {
       {"cut before its end chunk", Write("cut.png", {whole.begin(), whole.end() - 5}),
        LoadFailure::kDamaged},
       {"a byte of its image data flipped", Write("flipped.png", flipped), LoadFailure::kDamaged},
-      {"wider than the layer draws", Write("wide.png", EncodePng(wide)), LoadFailure::kTooLarge},
+      {"wider than the layer draws", Write("wide.png", wide(8193)), LoadFailure::kTooLarge},
+      {"wider than libpng's own limit", Write("wider.png", wide(1000001)), LoadFailure::kTooLarge},
+      {"a FIFO where the file belongs", fifo, LoadFailure::kDamaged},
       {"larger than a whole-file read", beyondBound, LoadFailure::kTooLarge},
       {"a sound file", Write("sound.png", {'O', 'g', 'g', 'S', 0, 2}), LoadFailure::kNotPng},
   };

@@ -235,7 +235,7 @@ TEST_F(ProfileTest, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    c.make();
+    ASSERT_NO_FATAL_FAILURE(c.make());
     const Entry before = Look(file);
     std::string value;
     int written = -1;
@@ -302,7 +302,7 @@ TEST_F(ProfileTest, NothingAlreadyInTheFolderIsFollowedOrWaitedOn) {
     SCOPED_TRACE(c.what);
     Write("option.ini", "[Option]\r\nBGMvolume=3\r\n");
     Write("victim.txt", "untouched");
-    c.plant();
+    ASSERT_NO_FATAL_FAILURE(c.plant());
     const Entry before = Look(planted);
     int written = 0;
     ASSERT_TRUE(EndsByItself(planted, [&] {
@@ -331,8 +331,9 @@ TEST_F(ProfileTest, WritingKeepsTheFilesPermissions) {
   }
   std::filesystem::remove(file);
   const mode_t mask = umask(027);
-  ASSERT_EQ(kit::WritePrivateProfileStringA("Option", "BGMvolume", "4", "./option.ini"), 1);
+  const int written = kit::WritePrivateProfileStringA("Option", "BGMvolume", "4", "./option.ini");
   umask(mask);
+  ASSERT_EQ(written, 1);
   EXPECT_EQ(ModeOf(file), 0640u);
 }
 
