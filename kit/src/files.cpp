@@ -15,7 +15,6 @@ namespace kit {
 namespace {
 
 FileAccessTable gTable = {};
-thread_local LoadFailure gLastLoadFailure = LoadFailure::kNone;
 bool gTableInstalled = false;
 
 void WaitUntilIdle(const FileAccessTable& t, FileHandle file) {
@@ -137,12 +136,6 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& out) {
   return NoteLoadFailure(failure);
 }
 
-bool NoteLoadFailure(LoadFailure failure) {
-  gLastLoadFailure = failure;
-  return failure == LoadFailure::kNone;
-}
-
-LoadFailure LastLoadFailure() { return gLastLoadFailure; }
 
 void FileLayerStart() {
   archive::InitArchiveState();
