@@ -21,6 +21,31 @@ void WaitUntilIdle(const FileAccessTable& t, FileHandle file) {
   while (t.idle(file) == 0) Sleep(0);
 }
 
+// An open also fails for a file that is there but cannot be read (an archive entry whose data is
+// damaged, a FIFO in a picture's place): a search for the very name tells the two apart.
+bool NameExists(const FileAccessTable& t, const char* path) {
+  FileFindInfo info{};
+  const SearchHandle search = t.findFirst(path, &info);
+  if (search == -1) return false;
+  t.findClose(search);
+  return true;
+}
+
+LoadFailure ReadOpenFile(const FileAccessTable& t, FileHandle file, std::vector<uint8_t>& out) {
+  if (t.seek(file, 0, 2) != 0) return LoadFailure::kDamaged;
+  const int64_t size = t.tell(file);
+  if (size > kLargestWholeFile) return LoadFailure::kTooLarge;
+  if (size < 0 || t.seek(file, 0, 0) != 0) return LoadFailure::kDamaged;
+  try {
+    out.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return LoadFailure::kTooLarge;  // no memory for it
+  }
+  const int64_t got = size ? t.read(out.data(), 1, out.size(), file) : 0;
+  WaitUntilIdle(t, file);
+  return got == size ? LoadFailure::kNone : LoadFailure::kDamaged;
+}
+
 }  // namespace
 
 void InstallFileAccessTable(const FileAccessTable& table) {
@@ -93,49 +118,19 @@ int FileFindNext(SearchHandle search, FileFindInfo* info) {
 
 int FileFindClose(SearchHandle search) { return CurrentFileAccessTable().findClose(search); }
 
-namespace {
-
-// An open also fails for a file that is there but cannot be read (an archive entry whose data is
-// damaged, a FIFO in a picture's place): a search for the very name tells the two apart.
-bool NameExists(const FileAccessTable& t, const char* path) {
-  FileFindInfo info{};
-  const SearchHandle search = t.findFirst(path, &info);
-  if (search == -1) return false;
-  t.findClose(search);
-  return true;
-}
-
-LoadFailure ReadOpenFile(const FileAccessTable& t, FileHandle file, std::vector<uint8_t>& out) {
-  if (t.seek(file, 0, 2) != 0) return LoadFailure::kDamaged;
-  const int64_t size = t.tell(file);
-  if (size > kLargestWholeFile) return LoadFailure::kTooLarge;
-  if (size < 0 || t.seek(file, 0, 0) != 0) return LoadFailure::kDamaged;
-  try {
-    out.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return LoadFailure::kTooLarge;  // no memory for it
-  }
-  const int64_t got = size ? t.read(out.data(), 1, out.size(), file) : 0;
-  WaitUntilIdle(t, file);
-  return got == size ? LoadFailure::kNone : LoadFailure::kDamaged;
-}
-
-}  // namespace
-
 bool ReadWholeFile(const char* path, std::vector<uint8_t>& out) {
   out.clear();
+  if (path == nullptr) return NoteLoadFailure(LoadFailure::kMissing);
   const FileAccessTable& t = CurrentFileAccessTable();
-  const FileHandle file = path ? t.open(path, 0, 1, 0) : 0;
+  const FileHandle file = t.open(path, 0, 1, 0);
   if (file == 0) {
-    const bool there = path && NameExists(t, path);
-    return NoteLoadFailure(there ? LoadFailure::kDamaged : LoadFailure::kMissing);
+    return NoteLoadFailure(NameExists(t, path) ? LoadFailure::kDamaged : LoadFailure::kMissing);
   }
   const LoadFailure failure = ReadOpenFile(t, file, out);
   t.close(file);
   if (failure != LoadFailure::kNone) out.clear();
   return NoteLoadFailure(failure);
 }
-
 
 void FileLayerStart() {
   archive::InitArchiveState();

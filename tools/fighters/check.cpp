@@ -344,20 +344,22 @@ void LoadSound(const Place& file, std::vector<std::string>& problems) {
 }
 
 // The game reads a command list line by line whatever its size; the check holds it whole, so it
-// keeps to the bound of the game's whole-file reads and says so of a larger one.
-bool ReadText(const Place& file, std::string& text, std::vector<std::string>& problems) {
+// keeps to the bound of the game's whole-file reads and says so of a larger one (which reads as
+// empty here).
+std::string ReadText(const Place& file, std::vector<std::string>& problems) {
   const int64_t size = kit::FileQuerySize(file.game.c_str());
   if (size < 0) {
     problems.push_back(file.shown + ": missing");
-    return false;
+    return {};
   }
   if (size > kit::kLargestWholeFile) {
     problems.push_back(file.shown + ": " + std::to_string(size) + " bytes, too large to check (" +
                        std::to_string(kit::kLargestWholeFile) + " at most)");
-    return false;
+    return {};
   }
-  text.assign(size_t(size), 0);
-  return ReadRecordFile(file.game.c_str(), text.data(), size);
+  std::string text(size_t(size), 0);
+  ReadRecordFile(file.game.c_str(), text.data(), size);
+  return text;
 }
 
 // An archive that does not open leaves its folder's files unreadable: said once, beside the line
@@ -437,8 +439,7 @@ std::vector<std::string> CheckDataRoot(const std::string& root, const pac::ReadO
     Place aiFile = At(root, dir + ".ai");
     bool aiWhole = ExpectSize(aiFile, kAiSize, problems);
     Place commandFile = At(root, dir + "_c.txt");
-    std::string text;
-    ReadText(commandFile, text, problems);
+    const std::string text = ReadText(commandFile, problems);
     for (size_t i = 0; i < text.size(); ++i)
       if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
         problems.push_back(commandFile.shown + ": a line ends without CR LF");
@@ -458,9 +459,10 @@ std::vector<std::string> CheckDataRoot(const std::string& root, const pac::ReadO
     sets.push_back(std::move(set));
   }
   auto system = LoadSet(root, "System", 1, problems);
-  std::vector<std::string> more = CheckFighters(fighters, system.get());
-  problems.insert(problems.end(), more.begin(), more.end());
-  return EscapedLines(std::move(problems));
+  std::vector<std::string> shown = EscapedLines(std::move(problems));
+  std::vector<std::string> more = CheckFighters(fighters, system.get());  // escaped already
+  shown.insert(shown.end(), more.begin(), more.end());
+  return shown;
 }
 
 }  // namespace fighters
